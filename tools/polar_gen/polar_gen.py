@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Generator and viewer of the engine's airfoil polar database.
 
-  polar_gen.py generate [--preset full|tiny] [--out FILE] [--points FILE]
-                        [--cache DIR] [--jobs N]
+  polar_gen.py generate [--preset full|edition1|tiny] [--out FILE] [--points FILE]
+                        [--cache DIR] [--jobs N] [--ncrit N] [--section naca4|FILE]
+                        [--tc LIST] [--camber LIST] [--reynolds LIST] [--build-only]
   polar_gen.py dump FILE --tc T --camber C --reynolds RE
   polar_gen.py plot FILE --tc T --camber C --reynolds RE [--mach M ...] --svg OUT
 
@@ -10,7 +11,12 @@
 not yet in the cache, completes and corrects the polars, writes the binary
 database and the side file of point marks, and prints the database's
 checksum. It can be stopped and restarted: finished polars stay cached.
+The cache holds one gzip-compressed JSON record per xfoil polar (the
+converged points as xfoil gave them); the runs behind the shipped databases
+are kept under tools/polar_gen/runs/, so a database is rebuilt from them in
+seconds (--build-only) and every table point can be traced to its run.
 """
+import gzip
 import argparse
 import concurrent.futures
 import json
@@ -22,6 +28,7 @@ import corrections
 import dbfile
 import grids
 import plot
+import sections
 import xfoil_run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,7 +36,25 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def cache_name(t, m, re, mach, angles):
-    return "t%.4f_c%.4f_r%.0f_m%.3f_a%d.json" % (t, m, re, mach, len(angles))
+    return "t%.4f_c%.4f_r%.0f_m%.3f_a%d.json.gz" % (t, m, re, mach, len(angles))
+
+
+def default_cache(section, ncrit):
+    """Folder of the xfoil records of one section family at one Ncrit."""
+    return os.path.join(HERE, "runs", "%s_ncrit%g" % (section.name, ncrit))
+
+
+def write_record(path, rec):
+    # mtime 0: the same record compresses to the same bytes on every run
+    with open(path + ".tmp", "wb") as raw:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=raw, mtime=0) as f:
+            f.write((json.dumps(rec, sort_keys=True) + "\n").encode())
+    os.replace(path + ".tmp", path)
+
+
+def read_record(path):
+    with gzip.open(path, "rt") as f:
+        return json.load(f)
 
 
 def runs_xfoil(g, t, re, mach):
@@ -45,7 +70,8 @@ def xfoil_jobs(g):
 
 def run_xfoil(g, cache, jobs_n):
     os.makedirs(cache, exist_ok=True)
-    shim = xfoil_run.build_shim(cache)
+    shim = xfoil_run.build_shim(os.path.join(HERE, "cache"))
+    section, ncrit = g["section"], g["ncrit"]
     jobs = xfoil_jobs(g)
     todo = [j for j in jobs if not os.path.exists(os.path.join(cache, cache_name(*j, g["angles"])))]
     total, done0 = len(jobs), len(jobs) - len(todo)
@@ -55,21 +81,19 @@ def run_xfoil(g, cache, jobs_n):
     def one(job):
         t, m, re, mach = job
         t0 = time.time()
-        pts, timed_out = xfoil_run.polar(shim, t, m, re, mach, g["angles"])
+        pts, timed_out = xfoil_run.polar(shim, section, t, m, re, mach, g["angles"], ncrit)
         rec = {"tc": t, "camber": m, "reynolds": re, "mach": mach, "timed_out": timed_out,
+               "ncrit": ncrit, "section": section.describe(), "panels": xfoil_run.PANELS,
                "seconds": round(time.time() - t0, 2),
                "points": [[a, cl, cd] for a, (cl, cd) in sorted(pts.items())]}
-        path = os.path.join(cache, cache_name(t, m, re, mach, g["angles"]))
-        with open(path + ".tmp", "w") as f:
-            json.dump(rec, f)
-        os.replace(path + ".tmp", path)
+        write_record(os.path.join(cache, cache_name(t, m, re, mach, g["angles"])), rec)
         return job
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs_n) as pool:
         for n, job in enumerate(pool.map(one, todo), 1):
             el = time.time() - start
             left = el / n * (len(todo) - n)
-            print("polars done %d / %d  (t/c %.2f camber %.3f Re %.0e M %.1f)  elapsed %dm%02ds"
+            print("polars done %d / %d  (t/c %.2f camber %.3f Re %.3g M %.1f)  elapsed %dm%02ds"
                   "  time left %dm%02ds" % (done0 + n, total, job[0], job[1], job[2], job[3],
                                             el // 60, el % 60, left // 60, left % 60), flush=True)
 
@@ -79,8 +103,7 @@ def load_cached(g, cache, t, m, re, mach):
     path = os.path.join(cache, cache_name(t, m, re, mach, g["angles"]))
     if not os.path.exists(path):
         return None
-    with open(path) as f:
-        rec = json.load(f)
+    rec = read_record(path)
     return {p[0]: (p[1], p[2]) for p in rec["points"]}
 
 
@@ -139,7 +162,7 @@ def build(g, cache):
     return db, marks
 
 
-def write_points(path, db, marks, checksum, db_name):
+def write_points(path, db, marks, checksum, db_name, origin):
     counts = {}
     lines = []
     for key in dbfile.record_keys(db):
@@ -157,6 +180,7 @@ def write_points(path, db, marks, checksum, db_name):
     with open(path, "w") as f:
         f.write("# Point marks of the polar database %s\n" % db_name)
         f.write("# checksum of the lift set: %d\n" % checksum)
+        f.write("# %s\n" % origin)
         f.write("# angles (deg): %s\n" % " ".join("%g" % a for a in db["angles"]))
         for ch in "CFXPM":
             f.write("# %s %-45s %7d points  %5.1f %%\n"
@@ -166,15 +190,29 @@ def write_points(path, db, marks, checksum, db_name):
     return counts, total
 
 
+def _axis(text):
+    return sorted(float(v) for v in text.split(","))
+
+
 def cmd_generate(a):
-    g = grids.PRESETS[a.preset]
+    g = dict(grids.PRESETS[a.preset])
+    for axis in ("tc", "camber", "reynolds"):
+        if getattr(a, axis):
+            g[axis] = _axis(getattr(a, axis))
+    g["ncrit"] = a.ncrit if a.ncrit is not None else g.get("ncrit", xfoil_run.NCRIT)
+    g["section"] = sections.from_option(a.section)
+    if a.cache is None:
+        a.cache = default_cache(g["section"], g["ncrit"])
+    print("section: %s; Ncrit %g; records in %s" % (g["section"].describe(), g["ncrit"],
+                                                    a.cache), flush=True)
     t0 = time.time()
     if not a.build_only:
         run_xfoil(g, a.cache, a.jobs)
     db, marks = build(g, a.cache)
     dbfile.write(a.out, db)
     cs = dbfile.checksum(db)
-    counts, total = write_points(a.points, db, marks, cs, os.path.basename(a.out))
+    origin = "section: %s; xfoil Ncrit %g" % (g["section"].describe(), g["ncrit"])
+    counts, total = write_points(a.points, db, marks, cs, os.path.basename(a.out), origin)
     print("wrote %s  checksum %d (0x%08X)  in %.0f s" % (a.out, cs, cs & 0xFFFFFFFF,
                                                         time.time() - t0))
     print("points: " + "  ".join("%s %.1f%%" % (ch, 100.0 * counts.get(ch, 0) / total)
@@ -222,8 +260,19 @@ def main(argv):
     gp.add_argument("--preset", default="full", choices=sorted(grids.PRESETS))
     gp.add_argument("--out", default=os.path.join(ROOT, "data", "naca4_polars.bin"))
     gp.add_argument("--points", default=None)
-    gp.add_argument("--cache", default=os.path.join(HERE, "cache"))
-    gp.add_argument("--jobs", type=int, default=1)
+    gp.add_argument("--cache", default=None,
+                    help="folder of the xfoil records (default tools/polar_gen/runs/"
+                         "<section>_ncrit<N>)")
+    gp.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
+                    help="xfoil processes at once (default: one per core)")
+    gp.add_argument("--ncrit", type=float, default=None,
+                    help="xfoil's e^n transition criterion (default: the preset's)")
+    gp.add_argument("--section", default="naca4",
+                    help="section family: naca4, or an airfoil coordinate file whose "
+                         "thickness and camber are scaled to the grid")
+    for axis in ("tc", "camber", "reynolds"):
+        gp.add_argument("--" + axis, default=None,
+                        help="comma-separated values replacing the preset's %s axis" % axis)
     gp.add_argument("--build-only", action="store_true",
                     help="no xfoil runs: build from the cache; Mach > 0 polars not in the "
                          "cache are derived by the compressibility correction")

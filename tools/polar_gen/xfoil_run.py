@@ -7,15 +7,15 @@ import tempfile
 import threading
 import time
 
-import naca4
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # xfoil settings (documented in data/README.md)
 PANELS = 160          # PPAR panel count
-NCRIT = 9.0           # e^n transition criterion
+NCRIT = 7.0           # e^n transition criterion (default; the generator's --ncrit)
 ITERATIONS = 60       # viscous Newton iterations per point
-POINT_TIMEOUT = 2.5   # seconds before the watchdog kills a spinning point
+POINT_TIMEOUT = 2.5   # CPU seconds before the watchdog kills a spinning point
+POINT_WALL_LIMIT = 120.0  # wall seconds, however starved the process is
 FAILS_TO_STOP = 2     # consecutive unconverged points that end a process
 RESTARTS = 3          # fresh processes a sweep may start after that
 MARCH_STEP = 0.5      # largest angle step of the march (deg)
@@ -69,11 +69,26 @@ class _Session:
         with self.lock:
             return len(self.buf)
 
+    def cpu_seconds(self):
+        """User and system time the xfoil process has used so far: the
+        watchdog counts these, so a busy machine does not cut points short."""
+        try:
+            with open("/proc/%d/stat" % self.proc.pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, ValueError, IndexError):
+            return None
+
     def wait_point(self, since, timeout):
         """Waits for the end of one ALFA: True converged, False failed,
-        None when the watchdog fired or the process died."""
-        end = time.time() + timeout
-        while time.time() < end:
+        None when the watchdog fired (more than `timeout` CPU seconds, or
+        POINT_WALL_LIMIT wall seconds) or the process died."""
+        wall_end = time.time() + POINT_WALL_LIMIT
+        cpu0 = self.cpu_seconds()
+        while time.time() < wall_end:
+            cpu = self.cpu_seconds()
+            if cpu is not None and cpu0 is not None and cpu - cpu0 > timeout:
+                return None
             with self.lock:
                 text = bytes(self.buf[since:]).decode(errors="replace")
             done = text.rstrip().endswith("c>")
@@ -118,14 +133,14 @@ def _read_polar(path):
     return rows
 
 
-def _run_session(shim, work, re, mach, march, table):
+def _run_session(shim, work, re, mach, ncrit, march):
     """Marches one fresh process along `march` from its start. Returns
     (position where it stopped or len(march), watchdog fired); converged
     points accumulate in work/pol.txt."""
     xf = _Session(shim, work)
     try:
         for cmd in ["PLOP", "G", "", "LOAD sec.dat", "PPAR", "N %d" % PANELS, "", "",
-                    "OPER", "VPAR", "N %g" % NCRIT, "", "VISC %.6g" % re,
+                    "OPER", "VPAR", "N %g" % ncrit, "", "VISC %.6g" % re,
                     "MACH %.4f" % mach, "ITER %d" % ITERATIONS, "PACC", "pol.txt", ""]:
             xf.send(cmd)
         fails = 0
@@ -143,20 +158,21 @@ def _run_session(shim, work, re, mach, march, table):
         xf.close()
 
 
-def sweep(shim, t, m, re, mach, march, table):
+def sweep(shim, section, t, m, re, mach, ncrit, march, table):
     """One sweep along the marching angles `march` (in marching order;
-    `table` are the angles wanted). A process that fails FAILS_TO_STOP
+    `table` are the angles wanted) of `section` scaled to t/c `t` and
+    camber `m`, at Ncrit `ncrit`. A process that fails FAILS_TO_STOP
     points in a row, or spins, is replaced by a fresh one that starts cold
     at the next table angle, at most RESTARTS times. Returns (rows,
     timed_out), rows = [(alpha_deg, cl, cd)] of the converged points."""
     work = tempfile.mkdtemp(prefix="xf")
     timed_out = False
     try:
-        naca4.write_dat(os.path.join(work, "sec.dat"), t, m)
+        section.write_dat(os.path.join(work, "sec.dat"), t, m, shim)
         rows = []
         pos = 0
         for _ in range(RESTARTS + 1):
-            stop, late = _run_session(shim, work, re, mach, march[pos:], table)
+            stop, late = _run_session(shim, work, re, mach, ncrit, march[pos:])
             timed_out = timed_out or late
             rows += _read_polar(os.path.join(work, "pol.txt"))
             if os.path.exists(os.path.join(work, "pol.txt")):
@@ -180,7 +196,7 @@ def _marching(angles, step):
     return out
 
 
-def polar(shim, t, m, re, mach, angles):
+def polar(shim, section, t, m, re, mach, angles, ncrit=NCRIT):
     """Both sweeps of one polar, marching up from 0 deg and down from 0 deg
     in steps of MARCH_STEP. Returns (dict alpha -> (cl, cd), timed_out)."""
     up = sorted(a for a in angles if a >= 0)
@@ -192,7 +208,7 @@ def polar(shim, t, m, re, mach, angles):
         march = _marching(part, MARCH_STEP)
         if part is down:
             march = march[1:]
-        rows, late = sweep(shim, t, m, re, mach, march, part)
+        rows, late = sweep(shim, section, t, m, re, mach, ncrit, march, part)
         timed_out = timed_out or late
         for a, cl, cd in rows:
             for want in part:
