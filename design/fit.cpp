@@ -246,6 +246,24 @@ void FitGeometry::extrapolate_hub_and_tip_values() {
     twist_[0] = linear_extrapolation(1, 3, r0, twist_.data());
 }
 
+namespace {
+
+// Value at radius `at` of the curve given by the points (x[i], y[i]),
+// x ascending, by linear interpolation between its neighbouring points.
+double ValueAtRadius(const std::vector<double>& x, const std::vector<double>& y, int count,
+                     double at) {
+    if (at <= x[0]) return y[0];
+    for (int i = 1; i < count; ++i) {
+        if (at <= x[i]) {
+            const double width = x[i] - x[i - 1];
+            return width > 0.0 ? y[i - 1] + (y[i] - y[i - 1]) * (at - x[i - 1]) / width : y[i];
+        }
+    }
+    return y[count - 1];
+}
+
+}  // namespace
+
 void FitGeometry::perform_bSpline_smoothing(int index) {
     Propeller_geom* out = output_[index];
     camberCurve_.bspline(radius_.data(), camber_.data(), zero_.data(), xOut_.data(), yOut_.data(),
@@ -254,13 +272,18 @@ void FitGeometry::perform_bSpline_smoothing(int index) {
         out[i].radius = static_cast<float>(xOut_[i]);
         out[i].camber = static_cast<float>(yOut_[i]);
     }
-    shapeCurve_.bspline(radius_.data(), chord_.data(), zero_.data(), xOut_.data(), yOut_.data(),
-                        zOut_.data());
-    for (int i = 0; i < m_; ++i) out[i].chordRatio = static_cast<float>(yOut_[i]);
-    shapeCurve_.bspline(radius_.data(), thickness_.data(), zero_.data(), xOut_.data(),
-                        yOut_.data(), zOut_.data());
-    for (int i = 0; i < m_; ++i) out[i].thicknessRatio = static_cast<float>(yOut_[i]);
-    shapeCurve_.bspline(radius_.data(), twist_.data(), zero_.data(), xOut_.data(), yOut_.data(),
-                        zOut_.data());
-    for (int i = 0; i < m_; ++i) out[i].twist = static_cast<float>(yOut_[i]);
+    // The shape curve has a lower degree than the camber curve, so at the
+    // same curve parameter its radius differs from the camber curve's (by up
+    // to 0.03 r/R on a typical blade). Each smoothed value is therefore read
+    // off its own curve at the output radius; taking it at the same parameter
+    // instead would shift a steep twist by degrees.
+    const auto smooth = [&](const double* control, float Propeller_geom::*field) {
+        shapeCurve_.bspline(radius_.data(), control, zero_.data(), xOut_.data(), yOut_.data(),
+                            zOut_.data());
+        for (int i = 0; i < m_; ++i)
+            out[i].*field = static_cast<float>(ValueAtRadius(xOut_, yOut_, m_, out[i].radius));
+    };
+    smooth(chord_.data(), &Propeller_geom::chordRatio);
+    smooth(thickness_.data(), &Propeller_geom::thicknessRatio);
+    smooth(twist_.data(), &Propeller_geom::twist);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -443,9 +444,82 @@ TEST_F(PerfAnalysis, DesignedBladeMeetsItsDesignPoint) {
     const std::vector<Row> rows = Rows(run.Output());
     ASSERT_EQ(rows.size(), 1u) << run.Output();
     EXPECT_EQ(rows[0].lstall, 0);
-    EXPECT_NEAR(rows[0].ct, report.CT, 0.05f * report.CT);
-    EXPECT_NEAR(rows[0].cp, report.CP, 0.05f * report.CP);
-    EXPECT_NEAR(rows[0].efficiency, report.efficiency, 0.01f);
+    // Measured: CT -1.0 %, CP -0.9 %, efficiency -0.0006. The smoothing's
+    // radius mix-up this guards against gave CT +3.3 % and CP +4.2 %.
+    EXPECT_NEAR(rows[0].ct, report.CT, 0.015f * report.CT);
+    EXPECT_NEAR(rows[0].cp, report.CP, 0.015f * report.CP);
+    EXPECT_NEAR(rows[0].efficiency, report.efficiency, 0.005f);
+}
+
+// A small four-blade propeller of wide constant chord (c/D 0.115, pitch
+// ratio 0.75, 9 in at 4000 RPM: station Reynolds numbers 2e4 to 8e4) on the
+// shipped database, whose lift depends strongly on the Reynolds number
+// there. The stations' Reynolds numbers follow the wake; taken from a speed
+// that mixes two passes they alternated from station to station (even below
+// zero) and CT scattered by 5 to 15 % along the sweep.
+TEST(PerfAnalysisShipped, WideBladeAtLowReynoldsSweepsSmoothly) {
+    const std::string shipped = skarvel_test::SourcePath("data/naca4_polars.bin");
+    if (!std::ifstream(shipped)) GTEST_SKIP() << "no shipped polar database " << shipped;
+    engine_test::EngineRun run;
+    run.polar = shipped;
+    run.WriteControl();
+    PerfDeck deck;
+    std::ostringstream rows;
+    deck.points = 9;
+    for (int i = 0; i < deck.points; ++i) {
+        const float x = 0.15f + 0.85f * static_cast<float>(i) / (deck.points - 1);
+        rows << x << "\t0.115\t0.02\t0.12\t"
+             << std::atan(0.75f / (3.1415927f * x)) * 180.0f / 3.1415927f << "\t\n";
+    }
+    deck.rows = rows.str();
+    deck.hub = 0.15f;
+    Block& sweep = deck.blocks[0];
+    sweep.report = "FULL";
+    sweep.speed = -66.67f;
+    sweep.diameter = 0.2286f;
+    sweep.J = 0.2f;
+    sweep.JStep = 0.02f;
+    sweep.JCount = 19;
+    // The blade angle asked for equals the deck's reference angle (that of
+    // the default blade), so the stations keep the twist given above.
+    sweep.value = std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f;
+    std::string text = deck.Text();
+    text.replace(text.find("\t3\t9\t"), 5, "\t4\t9\t");  // four blades
+    ASSERT_EQ(run.Run(text), 0) << run.Error();
+    const std::string out = run.Output();
+
+    // The station tables: under each "REY" heading, rows of x, Reynolds
+    // number, CL, alpha, maximum CL, thrust and torque gradients.
+    std::istringstream in(out);
+    int stations = 0;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("REY") != std::string::npos) {
+            inTable = true;
+            continue;
+        }
+        std::istringstream f(line);
+        float x, reynolds;
+        if (!inTable || !(f >> x >> reynolds)) {
+            inTable = false;
+            continue;
+        }
+        ++stations;
+        EXPECT_GT(reynolds, 1e4f) << line;
+    }
+    EXPECT_EQ(stations, 19 * 9);
+
+    std::vector<Row> all;
+    for (std::size_t at = out.find("SUMMARY"); at != std::string::npos;
+         at = out.find("SUMMARY", at + 1)) {
+        const std::vector<Row> one = Rows(out.substr(at));
+        if (!one.empty()) all.push_back(one.front());
+    }
+    ASSERT_EQ(all.size(), 19u);
+    for (std::size_t i = 1; i + 1 < all.size(); ++i) {
+        const float middle = 0.5f * (all[i - 1].ct + all[i + 1].ct);
+        EXPECT_NEAR(all[i].ct, middle, 0.01f * std::fabs(all[i].ct) + 0.0005f) << "J = " << all[i].J;
+    }
 }
 
 TEST_F(PerfAnalysis, LargestCountsRun) {

@@ -50,7 +50,9 @@ TEST_P(PerformanceJobTargets, PointsMeetTheirPowerWithinTheSearchTolerance) {
     for (const ResultRow& r : ReadResultRows(BasePath(project) + ".per.html")) {
         // A stalled blade or a target out of reach is flagged, not met.
         if (r.p.NOTPOS != 0 || r.p.LSTALL != 0) continue;
-        const float miss = std::fabs(r.p.CP - r.p.TARGET);
+        // The search stops within 0.0005 or 1 %; the page rounds both
+        // numbers to four decimals.
+        const float miss = std::fabs(r.p.CP - r.p.TARGET) - 1e-4f;
         EXPECT_TRUE(miss < 0.0005f || miss < 0.01f * r.p.TARGET) << r.p.CP << " vs " << r.p.TARGET;
         ++met;
     }

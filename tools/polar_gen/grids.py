@@ -20,6 +20,21 @@ PRESETS = {
         "angles": ANGLES,
         "ncrit": 7.0,
     },
+    # a database of one given section (--section FILE): thickness and
+    # camber axes close to the section's own, xfoil at Mach 0 only (small
+    # propellers stay below Mach 0.3; higher Mach numbers come from the
+    # compressibility correction)
+    "section": {
+        "tc": [0.10, 0.12, 0.14],
+        "camber": [0.01, 0.02, 0.03],
+        "reynolds": [1e4, 1.5e4, 2e4, 3e4, 5e4, 7e4, 1e5, 1.5e5, 2.5e5, 5e5, 1e6, 3e6, 1e7],
+        "mach": [0.0, 0.2, 0.4, 0.5, 0.6, 0.7, 0.75, 0.8, 0.85, 0.9],
+        "xfoil_mach": [0.0],
+        "xfoil_mach_max_tc": 0.0,
+        "xfoil_mach_min_re": 0.0,
+        "angles": ANGLES,
+        "ncrit": 7.0,
+    },
     # the grids of the first edition of the default database (Ncrit 9)
     "edition1": {
         "tc": [0.04, 0.06, 0.08, 0.10, 0.12, 0.15, 0.18, 0.25, 0.40],
