@@ -11,16 +11,27 @@
 PolarLayout polar_layout = PolarLayout::None;
 
 namespace {
-// Checksum of the default database data/naca4_polars.bin (printed by
-// tools/polar_gen when it writes the database).
-constexpr int32_t kDefaultDatabaseChecksum = 13376332;
+// Checksums of the databases shipped in data/ (printed by tools/polar_gen
+// when it writes a database): the first and the second edition of the
+// default NACA 4-digit database data/naca4_polars.bin, and the SDA1075
+// section database data/sda1075_polars.bin.
+constexpr int32_t kDefaultDatabaseFirstEdition = 13376332;
+constexpr int32_t kDefaultDatabaseChecksum = 30520987;
+constexpr int32_t kSda1075DatabaseChecksum = 4927429;
 }  // namespace
 
 // 651, 3793064, -813 and -2335 are the databases the engine has always
-// accepted; the last value is the default database.
+// accepted; then the databases of data/, old editions kept so that a
+// project that names a copy of one still runs.
 const uint32_t kAcceptedPolarChecksums[] = {
-    651u, 3793064u, static_cast<uint32_t>(-813), static_cast<uint32_t>(-2335),
-    static_cast<uint32_t>(kDefaultDatabaseChecksum), 0xFFFFFFFFu};
+    651u,
+    3793064u,
+    static_cast<uint32_t>(-813),
+    static_cast<uint32_t>(-2335),
+    static_cast<uint32_t>(kDefaultDatabaseFirstEdition),
+    static_cast<uint32_t>(kDefaultDatabaseChecksum),
+    static_cast<uint32_t>(kSda1075DatabaseChecksum),
+    0xFFFFFFFFu};
 
 PolarDims polar_dimensions(PolarLayout layout) {
     PolarDims dims{{2, 0, 0, 0, 0}, std::max(shape_.NALPHA[0], shape_.NALPHA[1])};

@@ -74,7 +74,9 @@ TEST_P(DesignQuality, BestCandidateMeetsItsTargetsCloseToTheOptimum) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE("point " + std::to_string(k));
         const ResultRow& r = rows[k];
-        const float miss = std::fabs(r.p.CP - r.p.TARGET);
+        // The search stops within 0.0005 or 1 %; the page rounds both
+        // numbers to four decimals.
+        const float miss = std::fabs(r.p.CP - r.p.TARGET) - 1e-4f;
         EXPECT_TRUE(miss < 0.0005f || miss < 0.01f * r.p.TARGET) << r.p.CP << " vs " << r.p.TARGET;
         EXPECT_EQ(r.p.NOTPOS + r.p.LSTALL + r.p.NCPERR + r.p.WAKERR, 0);
         EXPECT_LT(r.efficiency, ideal[k]);

@@ -489,11 +489,18 @@ TEST(PerfAnalysisShipped, WideBladeAtLowReynoldsSweepsSmoothly) {
     const std::string out = run.Output();
 
     // The station tables: under each "REY" heading, rows of x, Reynolds
-    // number, CL, alpha, maximum CL, thrust and torque gradients.
+    // number, CL, alpha, maximum CL, thrust and torque gradients. Each
+    // Reynolds number stays near the geometric one, n D c/nu sqrt((pi x)^2 +
+    // J^2), which the induced velocities change by tens of percent, not by
+    // factors.
+    const float revolutions = 66.67f, diameter = 0.2286f, nu = 1.46e-05f;
     std::istringstream in(out);
     int stations = 0;
     bool inTable = false;
+    float J = 0.0f;
     for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(" J = ");
+        if (at != std::string::npos) J = std::stof(line.substr(at + 5));
         if (line.find("REY") != std::string::npos) {
             inTable = true;
             continue;
@@ -505,7 +512,10 @@ TEST(PerfAnalysisShipped, WideBladeAtLowReynoldsSweepsSmoothly) {
             continue;
         }
         ++stations;
-        EXPECT_GT(reynolds, 1e4f) << line;
+        const float geometric = revolutions * diameter * 0.115f * diameter / nu *
+                                std::hypot(3.1415927f * x, J);
+        EXPECT_GT(reynolds, 0.5f * geometric) << line;
+        EXPECT_LT(reynolds, 1.8f * geometric) << line;
     }
     EXPECT_EQ(stations, 19 * 9);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generator and viewer of the engine's airfoil polar database.
 
-  polar_gen.py generate [--preset full|edition1|tiny] [--out FILE] [--points FILE]
+  polar_gen.py generate [--preset full|section|edition1|tiny] [--out FILE] [--points FILE]
                         [--cache DIR] [--jobs N] [--ncrit N] [--section naca4|FILE]
                         [--tc LIST] [--camber LIST] [--reynolds LIST] [--build-only]
   polar_gen.py dump FILE --tc T --camber C --reynolds RE
