@@ -48,6 +48,8 @@ struct StreamCase {
     int error;             // expected errno, 0 for a complete file
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
 class CheckedStream : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(CheckedStream, RecordsTheFirstFailureWithItsReason) {
@@ -164,6 +166,10 @@ struct BlockedFile {
     const char* file;  // one of the job's files
     Blocker blocker;
 };
+
+void PrintTo(const BlockedFile& c, std::ostream* os) {
+    *os << c.job->command << " " << c.file << (c.blocker == Blocker::DevFull ? " full" : " directory");
+}
 
 std::string CaseName(const ::testing::TestParamInfo<BlockedFile>& info) {
     std::string name = std::string(info.param.job->command) + "_" + info.param.file +
