@@ -2,8 +2,8 @@
 
 std::ifstream INI_FILE;
 std::ifstream INPUT_FILE;
-std::ofstream OUTPUT_FILE;
-std::ofstream ERROR_FILE;
+CheckedOutputFile OUTPUT_FILE;
+CheckedOutputFile ERROR_FILE;
 std::string root_directory;
 bool isStandardAtmosphere = false;
 int except_ = 0;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "compute/checked_output.h"
+
 // ---- capacities --------------------------------------------------------
 constexpr int kMaxNum = 12;           // lifting-line intervals (NUM)
 constexpr int kGridSize = 21;         // grid-point arrays (j = 0..20)
@@ -28,8 +30,8 @@ constexpr int kMaxBladeStations = 32; // blade stations of a design case
 // ---- file streams and flags -------------------------------------------
 extern std::ifstream INI_FILE;     // control file "proprun.ini"
 extern std::ifstream INPUT_FILE;   // input deck
-extern std::ofstream OUTPUT_FILE;  // computations output file
-extern std::ofstream ERROR_FILE;   // error file
+extern CheckedOutputFile OUTPUT_FILE;  // computations output file
+extern CheckedOutputFile ERROR_FILE;   // error file
 extern std::string root_directory; // installation root (report script paths)
 extern bool isStandardAtmosphere;
 extern int except_;                // 0 while all is well, else a status code

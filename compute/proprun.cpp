@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "compute/binary_file.h"
 #include "compute/case_reader.h"
@@ -24,6 +25,13 @@ constexpr float kDeckEnd = 999.999f;
 // Working arrays of the driver, reused by every case.
 float coefficients[kMaxCoefficients];
 LiftingLineWork work;
+
+// Files of the current run that could not be opened or written completely.
+std::vector<FileWriteFailure> writeFailures;
+
+void NoteWriteFailure(const CheckedOutputFile& file) {
+    if (file.error() != 0) writeFailures.push_back(file.failure());
+}
 
 struct ControlFile {
     bool standardAtmosphere = false;
@@ -131,7 +139,10 @@ int Run(const char* controlFile) {
 
     ERROR_FILE.clear();
     ERROR_FILE.open(control.error, std::ios::out | std::ios::trunc);
-    if (!ERROR_FILE.is_open()) return PROPRUN_FILE_NOT_OPENED;
+    if (!ERROR_FILE.is_open()) {
+        NoteWriteFailure(ERROR_FILE);
+        return PROPRUN_FILE_NOT_OPENED;
+    }
     ResetFormat(ERROR_FILE);
 
     INPUT_FILE.clear();
@@ -151,6 +162,7 @@ int Run(const char* controlFile) {
     if (!OUTPUT_FILE.is_open()) {
         ERROR_FILE << "Unable to open computations output file for writing: " << control.output
                    << "\n";
+        NoteWriteFailure(OUTPUT_FILE);
         CloseFiles();
         return PROPRUN_FILE_NOT_OPENED;
     }
@@ -167,6 +179,8 @@ int Run(const char* controlFile) {
         if (except_ != 0) break;
         const CaseEnd end = RunCase();
         if (end == CaseEnd::kStop) break;
+        // A report that can no longer be written is not worth computing on.
+        if (OUTPUT_FILE.error() != 0) break;
         if (end == CaseEnd::kFinish) {
             timstm_(&start);
             break;
@@ -179,8 +193,12 @@ int Run(const char* controlFile) {
 }  // namespace
 
 int Proprun(const char* controlFile) {
+    writeFailures.clear();
     try {
-        return Run(controlFile);
+        const int status = Run(controlFile);
+        if (status != 0 || writeFailures.empty()) return status;
+        except_ = PROPRUN_OUTPUT_NOT_WRITTEN;
+        return except_;
     } catch (const std::exception& failure) {
         if (ERROR_FILE.is_open())
             ERROR_FILE << "\nINTERNAL ERROR: " << failure.what() << "\n  ---PROGRAM HALTED\n";
@@ -195,11 +213,17 @@ int Proprun(const char* controlFile) {
     return except_;
 }
 
+const std::vector<FileWriteFailure>& ProprunWriteFailures() { return writeFailures; }
+
 void CloseFiles() {
+    const bool outputOpen = OUTPUT_FILE.is_open();
+    const bool errorOpen = ERROR_FILE.is_open();
     OUTPUT_FILE.clear();
     OUTPUT_FILE.close();
+    if (outputOpen) NoteWriteFailure(OUTPUT_FILE);
     ERROR_FILE.clear();
     ERROR_FILE.close();
+    if (errorOpen) NoteWriteFailure(ERROR_FILE);
     INPUT_FILE.clear();
     INPUT_FILE.close();
 }

@@ -2,6 +2,10 @@
 // file case by case and returns a status code.
 #pragma once
 
+#include <vector>
+
+#include "compute/checked_output.h"
+
 // Status codes of Proprun (other engine parts add 4, 8, -1 and -5).
 enum ProprunStatus {
     PROPRUN_OK = 0,
@@ -11,6 +15,9 @@ enum ProprunStatus {
     PROPRUN_POLAR_CORRUPT = 4,
     PROPRUN_CONTROL_NOT_OPENED = 5,
     PROPRUN_OUTPUT_IS_INPUT = 6,
+    // The output or the error file could not be written completely (no
+    // space, no permission): the report is incomplete.
+    PROPRUN_OUTPUT_NOT_WRITTEN = 7,
     PROPRUN_SINGULAR_MATRIX = 8,
     PROPRUN_OUT_OF_MEMORY = -1,
     PROPRUN_NEGATIVE_CHORD = -5
@@ -21,7 +28,14 @@ enum ProprunStatus {
 // error file, installation root). Never throws.
 int Proprun(const char* controlFile);
 
-// Clears the state of OUTPUT_FILE, ERROR_FILE and INPUT_FILE and closes them.
+// The files the last Proprun could not open or write completely, with the
+// system's reason; empty when everything it wrote reached its files. A run
+// that had nothing else to report answers PROPRUN_OUTPUT_NOT_WRITTEN then.
+const std::vector<FileWriteFailure>& ProprunWriteFailures();
+
+// Clears the state of OUTPUT_FILE, ERROR_FILE and INPUT_FILE and closes them;
+// an output or error file that was not written completely is added to
+// ProprunWriteFailures().
 void CloseFiles();
 
 // Frees the polar tables (and closes the polar file if it is still open).

@@ -1,12 +1,13 @@
 #include "design/createfi.h"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
+#include "compute/checked_output.h"
 #include "design/deck_title.h"
 #include "design/except.h"
 #include "design/getperf.h"
+#include "design/write_failure.h"
 
 namespace {
 
@@ -103,16 +104,16 @@ int CreateBladesFile::ExtractLoads() {
 }
 
 int CreateBladesFile::WriteDeck(const std::string& path, bool designDeck) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    CheckedOutputFile out(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out.is_open()) {
         MessageBoxFyi(getGlobalHandle(), "E R R O R  opening file", path.c_str(), 0, kSource,
                       __LINE__);
+        ReportWriteFailure(getGlobalHandle(), out.failure(), kSource, __LINE__);
         return 0;
     }
     for (int i = 0; i < nPoints_; ++i) WriteCase(out, i, designDeck);
     out << "999.999\n";
-    out.close();
-    return out.fail() ? 0 : 1;
+    return CloseAndReport(out, getGlobalHandle(), kSource, __LINE__) ? 1 : 0;
 }
 
 void CreateBladesFile::WriteCase(std::ostream& out, int i, bool designDeck) const {

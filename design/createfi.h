@@ -31,10 +31,11 @@ public:
     CreateBladesFile(const CreateBladesFile&) = delete;
     CreateBladesFile& operator=(const CreateBladesFile&) = delete;
 
-    // Writes the optimum-loading deck; 1 when it was written and closed.
+    // Writes the optimum-loading deck; 1 when it was written and closed, 0
+    // (with a notice naming the file and the system's reason) when not.
     int WriteOpt();
     // Writes the design deck, taking the loading from the optimum run's
-    // output when asked to; 1 when written and closed. Throws
+    // output when asked to; 1 when written and closed, 0 as above. Throws
     // DeckWriterError when that output holds no loading table.
     int WriteDesign();
     // Reads `num` + 1 rows of the optimum run's loading table into the

@@ -17,6 +17,7 @@
 #include "design/perf_job.h"
 #include "design/plot.h"
 #include "design/run_exe.h"
+#include "design/write_failure.h"
 
 namespace {
 
@@ -35,6 +36,18 @@ public:
 private:
     T*& slot_;
 };
+
+// Stops the job when a file was not written completely (the writer has
+// reported the file and the reason): nothing downstream may read it.
+void StopUnlessWritten(bool written, const std::string& path) {
+    if (!written) throw FileNotWritten{path};
+}
+
+// The same for the files of an engine run: the control file, the report and
+// the error file.
+void StopUnlessWritten(const RunBlades& run) {
+    if (!run.writeFailures().empty()) throw FileNotWritten{run.writeFailures().front().path};
+}
 
 // Storage of one GenerateGeometry call.
 struct DesignStorage {
@@ -86,11 +99,13 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         {
             RunBlades designRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
             ReportJobProgress("optimum-loading design (first.in -> first.out)");
-            blades->WriteOpt();
+            StopUnlessWritten(blades->WriteOpt() == 1, firstIn);
             designRuns.Execute(firstIn, firstOut);
+            StopUnlessWritten(designRuns);
             ReportJobProgress("design of one candidate per point (second.in -> second.out)");
-            blades->WriteDesign();
+            StopUnlessWritten(blades->WriteDesign() == 1, secondIn);
             designRuns.Execute(secondIn, secondOut);
+            StopUnlessWritten(designRuns);
         }
 
         // 2. The candidates read back, smoothed and written as one
@@ -141,7 +156,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                                 smoothedStations);
             ++candidates;
         }
-        deck->close_file();
+        StopUnlessWritten(deck->close_file(), performIn);
         reader.reset();
         if (candidates < n) {
             const std::string message = secondOut + " holds " + std::to_string(candidates) +
@@ -155,6 +170,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         RunBlades analysisRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
         ReportJobProgress("every candidate analysed at every point (perform.in -> perform.out)");
         analysisRuns.Execute(performIn, performOut);
+        StopUnlessWritten(analysisRuns);
         {
             GetPerformance results(performOut, n, storage->efficiencies.data(), points,
                                    storage->performance.data());
@@ -188,7 +204,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             plot.fittedStations = smoothedStations;
             plot.fittedGeometries = smoothedView.data();
             plot.write();
-            plot.close_file();
+            StopUnlessWritten(plot.close_file(), plotFile);
         }
         {
             WritePerformanceResult comparison(windowHandle, comparisonFile, title, names.data(),
@@ -196,7 +212,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                                               storage->performance.data(), errRms, n, rankOrder,
                                               idealEfficiencies);
             comparison.write();
-            comparison.close_file();
+            StopUnlessWritten(comparison.close_file(), comparisonFile);
         }
 
         // 5. The best candidate analysed at every point into the result page.
@@ -207,14 +223,21 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                                             geomConstraints.num, n);
             finalDeck.write_to_file(points, geomConstraints, InflowVelocity, PointOptions,
                                     smoothed[rankOrder[0]], smoothedStations);
-            finalDeck.close_file();
+            StopUnlessWritten(finalDeck.close_file(), secondIn);
         }
         analysisRuns.Execute(secondIn, designReport);
+        StopUnlessWritten(analysisRuns);
         resultPath = designReport;
         // An engine failure on the last run leaves the result page
         // incomplete (the runner has reported it): the design has not
         // reached its end.
         result = analysisRuns.lastStatus() == 0 ? 1 : 0;
+    } catch (const FileNotWritten& stop) {
+        // Not an input problem: the file and the system's reason are in the
+        // log, and the file that stopped the job is named as incomplete.
+        ReportIncompleteFile(0, stop.path, kSource, __LINE__);
+        errorCode = 8;
+        result = 0;
     } catch (...) {
         MessageBoxModal(0, "Failed to generate geometry", "check for unrealistic inputs", 0,
                         kSource, __LINE__);

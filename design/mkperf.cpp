@@ -2,6 +2,7 @@
 
 #include "design/deck_title.h"
 #include "design/except.h"
+#include "design/write_failure.h"
 
 namespace {
 
@@ -24,15 +25,18 @@ CreatePerformanceFile::CreatePerformanceFile(const std::string& path, int nStati
                                              int num, int nPoints)
     : nStations_(nStations), ngauss_(ngauss), num_(num), nPoints_(nPoints) {
     file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open())
+    if (!file.is_open()) {
         MessageBoxFyi(getGlobalHandle(), "E R R O R  opening file", path.c_str(), 0, kSource,
                       __LINE__);
+        ReportWriteFailure(getGlobalHandle(), file.failure(), kSource, __LINE__);
+    }
 }
 
 CreatePerformanceFile::~CreatePerformanceFile() { close_file(); }
 
-void CreatePerformanceFile::close_file() {
-    if (file.is_open()) file.close();
+bool CreatePerformanceFile::close_file() {
+    if (!file.is_open()) return file.error() == 0;
+    return CloseAndReport(file, getGlobalHandle(), kSource, __LINE__);
 }
 
 std::pair<float, float> CreatePerformanceFile::get_reference_angle(const Propeller_geom* geometry,

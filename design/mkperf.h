@@ -3,16 +3,18 @@
 // "perfpnts.in", "Map.in", and the final analysis of a design job).
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <utility>
 
+#include "compute/checked_output.h"
 #include "design/job_records.h"
 
 class CreatePerformanceFile {
 public:
     // Opens (and truncates) the deck at `path` at once. `nStations` rows of
-    // the inflow table, `nPoints` operating-point blocks.
+    // the inflow table, `nPoints` operating-point blocks. A deck that cannot
+    // be opened is reported ("E R R O R  opening file", then the file and the
+    // system's reason).
     CreatePerformanceFile(const std::string& path, int nStations, int ngauss, int num,
                           int nPoints);
     ~CreatePerformanceFile();
@@ -30,12 +32,15 @@ public:
     // (0.75, the twist at r/R 0.75 interpolated linearly); throws the
     // integer 1 when no station pair r_j < 0.75 <= r_j+1 exists.
     std::pair<float, float> get_reference_angle(const Propeller_geom* geometry, int nGeom) const;
-    void close_file();
+    // Closes the deck; answers whether everything written since the open
+    // reached the file. A failed write is reported (file and reason) when
+    // the deck is closed; a failed open was reported by the constructor.
+    bool close_file();
 
     bool is_open() const { return file.is_open(); }
 
 private:
-    std::ofstream file;
+    CheckedOutputFile file;
     int nStations_;
     int ngauss_;
     int num_;

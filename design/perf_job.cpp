@@ -11,6 +11,7 @@
 #include "design/mkperf.h"
 #include "design/operation_trace.h"
 #include "design/run_exe.h"
+#include "design/write_failure.h"
 
 namespace {
 
@@ -85,10 +86,15 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
 
     try {
         CreatePerformanceFile writer(deckPath, nGeometryStations, ngauss, num, count);
-        if (!writer.is_open()) return 0;  // the writer has reported it
-        writer.write_to_file(points, geomConstraints, InflowVelocity, options, GeometryStations,
-                             nGeometryStations);
-        writer.close_file();
+        // A deck that could not be written completely (the writer has
+        // reported the file and the reason) is not run.
+        if (writer.is_open())
+            writer.write_to_file(points, geomConstraints, InflowVelocity, options,
+                                 GeometryStations, nGeometryStations);
+        if (!writer.close_file()) {
+            ReportIncompleteFile(windowHandle, deckPath, kSource, __LINE__);
+            return 0;
+        }
     } catch (int) {
         return CouldNotRun(windowHandle,
                            "The performance deck " + deckPath +
@@ -100,6 +106,8 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
 
     RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos);
     runner.Execute(deckPath, resultPath);
+    for (const FileWriteFailure& failure : runner.writeFailures())
+        ReportIncompleteFile(windowHandle, failure.path, kSource, __LINE__);
     // A run that ended with an engine failure has been reported by the
     // runner; its result page is incomplete, so the job has not succeeded.
     return runner.lastStatus() == 0 ? 1 : 0;

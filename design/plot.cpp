@@ -37,7 +37,10 @@ void WritePlot::open_file(const std::string& fileName) {
     file.open(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file.is_open()) {
         MessageBoxFyi(*handle, "ERROR opening plot file", nullptr, 0, kSource, kOpenLine);
-        throw PlotFileError();
+        ReportWriteFailure(*handle, file.failure(), kSource, __LINE__);
+        PlotFileError failure;
+        failure.path = fileName;
+        throw failure;
     }
 }
 
@@ -47,11 +50,13 @@ void WritePlot::write() {
     file.flush();
 }
 
-void WritePlot::close_file() {
-    if (!file.is_open()) return;
+bool WritePlot::close_file() {
+    if (!file.is_open()) return true;
     file.close();
-    if (file.fail()) MessageBoxFyi(*handle, "ERROR closing plot file", nullptr, 0, kSource,
-                                   kCloseLine);
+    if (!file.fail()) return true;
+    MessageBoxFyi(*handle, "ERROR closing plot file", nullptr, 0, kSource, kCloseLine);
+    if (file.error() != 0) ReportWriteFailure(*handle, file.failure(), kSource, __LINE__);
+    return false;
 }
 
 void WritePlot::Put(const char* text) {

@@ -8,13 +8,15 @@
 // and must outlive the writer.
 #pragma once
 
-#include <fstream>
 #include <string>
 
+#include "compute/checked_output.h"
 #include "design/job_records.h"
+#include "design/write_failure.h"
 
-// Raised when a plot or report file cannot be opened (the notice is in the log).
-struct PlotFileError {};
+// Raised when a plot or report file cannot be opened (the notices, with the
+// file and the system's reason, are in the log); `path` names the file.
+struct PlotFileError : FileNotWritten {};
 
 class WritePlot {
 public:
@@ -24,21 +26,24 @@ public:
     WritePlot& operator=(const WritePlot&) = delete;
 
     // Opens `fileName` for writing, replacing it; on failure writes "ERROR
-    // opening plot file" and throws PlotFileError.
+    // opening plot file" and the file with the system's reason, and throws
+    // PlotFileError.
     virtual void open_file(const std::string& fileName);
     // write_header, then write_body.
     virtual void write();
     virtual void write_header() = 0;
     virtual void write_body() = 0;
-    // Closes the file; a failure writes "ERROR closing plot file".
-    void close_file();
+    // Closes the file; a failure writes "ERROR closing plot file" and, when
+    // the file could not be written, the file and the system's reason.
+    // Answers whether the whole text reached the file.
+    bool close_file();
 
 protected:
     // Writes a text; a null text puts the stream into its failed state, so
     // that nothing more reaches the file.
     void Put(const char* text);
 
-    std::ofstream file;
+    CheckedOutputFile file;
     const char* plotTitle;
     int* handle;
 };

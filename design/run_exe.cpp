@@ -5,6 +5,7 @@
 #include "compute/proprun.h"
 #include "design/except.h"
 #include "design/skarvel_main.h"
+#include "design/write_failure.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ RunBlades::~RunBlades() {
 
 int RunBlades::Execute(const std::string& deck, const std::string& output) {
     lastStatus_ = kNotPrepared;
+    writeFailures_.clear();
     try {
         iniStream.clear();
         iniStream.open(iniName, std::ios::out | std::ios::trunc);
@@ -53,13 +55,20 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
                       << polarName << "\n"
                       << errorName << "\n"
                       << RootDirectory() << "\n";
-            iniStream.close();
-        } else {
-            iniStream.setstate(std::ios::failbit);
+        }
+        FileWriteFailure failure;
+        if (!iniStream.CloseChecked(&failure)) {
+            writeFailures_.push_back(failure);
+            ReportWriteFailure(windowHandle, failure, kSource, __LINE__);
+            return 0;
         }
 
         const int status = Proprun(iniName.c_str());
         lastStatus_ = status;
+        for (const FileWriteFailure& engineFailure : ProprunWriteFailures()) {
+            writeFailures_.push_back(engineFailure);
+            ReportWriteFailure(windowHandle, engineFailure, kSource, __LINE__);
+        }
         if (status == 0) return Check_error_file();
 
         const std::string title =

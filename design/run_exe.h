@@ -5,6 +5,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "compute/checked_output.h"
 
 class RunBlades {
 public:
@@ -22,7 +25,10 @@ public:
 
     // Writes "proprun.ini" naming `deck` and `output`, runs the engine and
     // reports its outcome. Answers 1 when the engine succeeded but wrote to
-    // the error file, otherwise 0. Never throws.
+    // the error file, otherwise 0. Never throws. A control file that cannot
+    // be written completely is reported (file and reason) and the engine is
+    // not run, so that it cannot take a stale one; every file the engine
+    // could not write is reported the same way.
     int Execute(const std::string& deck, const std::string& output);
 
     // Answers 1 (with a notice) when the error file is not empty, 0 when it
@@ -32,6 +38,10 @@ public:
     // The engine's status of the last Execute (0 success; -999 when the
     // run could not be prepared).
     int lastStatus() const { return lastStatus_; }
+    // The files the last Execute could not write completely (the control
+    // file, or the engine's output or error file); empty when all were
+    // written.
+    const std::vector<FileWriteFailure>& writeFailures() const { return writeFailures_; }
 
     const std::string& controlFile() const { return iniName; }
     const std::string& errorFile() const { return errorName; }
@@ -42,7 +52,8 @@ private:
     std::string errorName;
     std::string polarName;
     std::ifstream errorStream;
-    std::ofstream iniStream;
+    CheckedOutputFile iniStream;
     bool standardAtmosphere;
     int lastStatus_ = 0;
+    std::vector<FileWriteFailure> writeFailures_;
 };
