@@ -95,13 +95,13 @@ TEST_F(SetupProject, ExampleMapAtConstantRpm) {
 TEST_F(SetupProject, GeometryEndingAt095CountsItsTipStation) {
     const std::string text =
         Replace(ExampleText(),
-                "  <0.9    0.055  0.30  0.065 18.0  0.0>\n  <1.0    0.040  0.20  0.060 16.5  0.0>\n",
-                "  <0.95   0.055  0.30  0.065 18.0  0.0>\n");
+                "  <0.9    0.058  0.023 0.070 17.0  0.0>\n  <1.0    0.044  0.020 0.062 15.5  0.0>\n",
+                "  <0.95   0.058  0.023 0.070 17.0  0.0>\n");
     ASSERT_EQ(SetUpProject(text), 52);
     EXPECT_EQ(Send("81").text, Report({1, 1, 1, 2, 3, 7, 1}));
     const Propeller_geom& tip = theHostInterface->performanceBuilder->GeometryStations[6];
     EXPECT_FLOAT_EQ(tip.radius, 1.0f);
-    EXPECT_FLOAT_EQ(tip.chordRatio, 0.9f * 0.055f);
+    EXPECT_FLOAT_EQ(tip.chordRatio, 0.9f * 0.058f);
 }
 
 TEST_F(SetupProject, PointAboveTwentyAdvanceRatioIsRefused) {
