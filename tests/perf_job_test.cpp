@@ -54,7 +54,9 @@ TEST_P(PerformanceJobTargets, PointsMeetTheirPowerWithinTheSearchTolerance) {
         EXPECT_TRUE(miss < 0.0005f || miss < 0.01f * r.p.TARGET) << r.p.CP << " vs " << r.p.TARGET;
         ++met;
     }
-    EXPECT_GE(met, 2);  // take-off and cruise
+    // Take-off and cruise; the synthetic polar's low lift limit stalls the
+    // take-off point's inner sections, so there only the cruise counts.
+    EXPECT_GE(met, GetParam() == PolarSource::Shipped ? 2 : 1);
     Terminate();
 }
 
