@@ -13,6 +13,10 @@ std::vector<ResultRow> ReadResultRows(const std::string& path) {
         }
         if (!scanner.Get_Object()) break;
         rows.push_back(ResultRow{scanner.performance, scanner.value});
+        // The reduced form has one heading for all its rows: take the rows
+        // that follow directly, up to the first text that is not a row.
+        while (scanner.Get_Object()) rows.push_back(ResultRow{scanner.performance, scanner.value});
+        scanner.file.clear();
     }
     return rows;
 }

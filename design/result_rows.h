@@ -1,6 +1,8 @@
 // The summary rows of a result page (a performance run, a map, the final
 // analysis of a design): the row two lines below each "K  T R R O L I R"
-// heading line, read with the report scanner as the design job reads them.
+// heading line, read with the report scanner as the design job reads them,
+// and the rows that follow it directly (the reduced form heads all its rows
+// once).
 #pragma once
 
 #include <string>

@@ -14,6 +14,16 @@ foreach(example ga_design ga_design_default_loading ga_performance trainer_prope
   configure_file(${SKARVEL_JOBS_DIR}/${example}.prj.in ${SKARVEL_JOBS_DIR}/${example}.prj
                  COPYONLY)
 endforeach()
+# The example's constant-RPM map as a reduced report of 20 advance ratios by
+# 10 loads: one heading for all 200 rows.
+file(READ ${SKARVEL_JOBS_DIR}/ga_performance.prj.in text)
+string(REPLACE "<2500 30 140 12 0.02 0.10 5 0 0>" "<2500 30 140 20 0.01 0.10 10 0 0>"
+       text "${text}")
+string(REPLACE "report mode (0 reduced, 1 full) <1>" "report mode (0 reduced, 1 full) <0>"
+       text "${text}")
+file(WRITE ${SKARVEL_JOBS_DIR}/reduced_map.prj.in "${text}")
+configure_file(${SKARVEL_JOBS_DIR}/reduced_map.prj.in ${SKARVEL_JOBS_DIR}/reduced_map.prj
+               COPYONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/examples/ga_design.prj
              ${CMAKE_SOURCE_DIR}/examples/ga_design_default_loading.prj
@@ -26,10 +36,11 @@ set_tests_properties(Jobs.SyntheticPolar PROPERTIES FIXTURES_SETUP JobsPolar)
 if(TARGET skarvel)
   # name | arguments ("@@"-separated) | expected output | exit status
   set(SKARVEL_JOBS_CLI_CASES
-      "Design|design@@${SKARVEL_JOBS_DIR}/ga_design.prj|Ranking of the candidates.*   1\\. Design geometry [01] .*Best candidate: Design geometry.*     2  0\\.5[0-9]+ .*design result page +[^\n]*ga_design\\.des\\.html.*skarvel: design: optimum-loading design.*best candidate analysed|0"
+      "Design|design@@${SKARVEL_JOBS_DIR}/ga_design.prj|Ranking of the candidates.*   1\\. Design geometry [01] .*Best candidate: Design geometry.*     2  0\\.5[0-9]+ .*design result page +file:///[^\n]*ga_design\\.des\\.html.*skarvel: design: optimum-loading design.*best candidate analysed|0"
       "DesignDefaultLoading|design@@${SKARVEL_JOBS_DIR}/ga_design_default_loading.prj|Best candidate: Design geometry|0"
-      "Performance|performance@@${SKARVEL_JOBS_DIR}/ga_performance.prj|blade angle +CP +CT +efficiency.*\n  0\\.740 [^\n]*\n  performance result page [^\n]*ga_performance\\.per\\.html|0"
-      "MapRpm|map-rpm@@${SKARVEL_JOBS_DIR}/ga_performance.prj|^Map of 65 points \\(13 advance ratios x 5 loads\\)\n  map result page [^\n]*ga_performance\\.map|0"
+      "Performance|performance@@${SKARVEL_JOBS_DIR}/ga_performance.prj|blade angle +CP +CT +efficiency.*\n  0\\.740 [^\n]*\n  performance result page file:///[^\n]*ga_performance\\.per\\.html|0"
+      "MapRpm|map-rpm@@${SKARVEL_JOBS_DIR}/ga_performance.prj|^Map of 60 points \\(12 advance ratios x 5 loads\\)\n  map result page [^\n]*ga_performance\\.map|0"
+      "MapReduced|map-rpm@@${SKARVEL_JOBS_DIR}/reduced_map.prj|^Map of 200 points \\(20 advance ratios x 10 loads\\)\n  map result page [^\n]*reduced_map\\.map\n  open in a browser file:///[^\n]*reduced_map\\.map\\.html\n$|0"
       "MapSpeed|map-speed@@${SKARVEL_JOBS_DIR}/ga_performance.prj|^Map of 32 points \\(8 advance ratios x 4 loads\\)|0"
       "DesignOnFailedSetUp|design@@${SKARVEL_CLI_DIR}/broken.prj|General failure during SETUP_PROJECT.*skarvel: SETUP_PROJECT failed with code 1|1")
   foreach(case ${SKARVEL_JOBS_CLI_CASES})

@@ -31,11 +31,11 @@ TEST_P(PerformanceJob, AnswersItsNumberWithOneRowPerCase) {
     EXPECT_EQ(ReadFile(WorkDir(project) + "ERROR.OUT"), "");
 }
 
-// The example: 3 points; a constant-RPM map of 13 advance ratios by 5
+// The example: 3 points; a constant-RPM map of 12 advance ratios by 5
 // loads and a constant-speed map of 8 by 4.
 INSTANTIATE_TEST_SUITE_P(Example, PerformanceJob,
                          ::testing::Values(JobCase{"56", ".per.html", 3},
-                                           JobCase{"54", ".map", 65},
+                                           JobCase{"54", ".map", 60},
                                            JobCase{"55", ".map", 32}));
 
 class PerformanceJobTargets : public ::testing::TestWithParam<PolarSource> {};
@@ -56,7 +56,9 @@ TEST_P(PerformanceJobTargets, PointsMeetTheirPowerWithinTheSearchTolerance) {
         EXPECT_TRUE(miss < 0.0005f || miss < 0.01f * r.p.TARGET) << r.p.CP << " vs " << r.p.TARGET;
         ++met;
     }
-    EXPECT_GE(met, 2);  // take-off and cruise
+    // Take-off and cruise; the synthetic polar's low lift limit stalls the
+    // take-off point's inner sections, so there only the cruise counts.
+    EXPECT_GE(met, GetParam() == PolarSource::Shipped ? 2 : 1);
     Terminate();
 }
 
@@ -88,7 +90,7 @@ TEST(PerformanceJobFailure, RefusedMapInputAnswers99WithoutAMap) {
     ASSERT_EQ(Send("54").code, 54) << TakeLog();
     boost::filesystem::remove(BasePath(project) + ".map");
     std::string text = ReadFile(project);
-    text.replace(text.find("<2500 20 140 13"), 15, "<10 20 140 13");
+    text.replace(text.find("<2500 30 140 12"), 15, "<10 30 140 12");
     ASSERT_EQ(Send("52" + text).code, 52);
     TakeLog();
     EXPECT_EQ(Send("54").code, 99);

@@ -31,4 +31,20 @@ TEST(ResultRows, ReadsEveryRowUnderItsHeadingAndStopsAtATruncatedOne) {
     EXPECT_TRUE(ReadResultRows(dir + "missing.html").empty());
 }
 
+TEST(ResultRows, ReadsEveryRowOfAReducedReportUnderItsOneHeading) {
+    const std::string dir = skarvel_test::ScratchDir();
+    std::string page = std::string("text\n") + kHeading;
+    for (int k = 0; k < 3; ++k)
+        page += "    0." + std::to_string(k + 1) +
+                "00   9.00  0.0500  0.0800   0.5000  0.0500  0.0800  6  5 0 0 0 0 0 0 0.0800\n";
+    page += "    0.400  10.00 99.999 99.999  99.999 99.999 99.999  0  0 0 0 2 0 0 0 0.0800\n"
+            "\n****** END   ********************************************\n";
+    skarvel_test::WriteFile(dir + "reduced.map", page + page);
+    const std::vector<ResultRow> rows = ReadResultRows(dir + "reduced.map");
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_FLOAT_EQ(rows[2].p.J, 0.3f);
+    EXPECT_EQ(rows[3].p.NOTPOS, 2);
+    EXPECT_FLOAT_EQ(rows[7].p.J, 0.4f);
+}
+
 }  // namespace

@@ -95,13 +95,13 @@ TEST_F(SetupProject, ExampleMapAtConstantRpm) {
 TEST_F(SetupProject, GeometryEndingAt095CountsItsTipStation) {
     const std::string text =
         Replace(ExampleText(),
-                "  <0.9    0.055  0.30  0.065 18.0  0.0>\n  <1.0    0.040  0.20  0.060 16.5  0.0>\n",
-                "  <0.95   0.055  0.30  0.065 18.0  0.0>\n");
+                "  <0.9    0.058  0.023 0.070 17.0  0.0>\n  <1.0    0.044  0.020 0.062 15.5  0.0>\n",
+                "  <0.95   0.058  0.023 0.070 17.0  0.0>\n");
     ASSERT_EQ(SetUpProject(text), 52);
     EXPECT_EQ(Send("81").text, Report({1, 1, 1, 2, 3, 7, 1}));
     const Propeller_geom& tip = theHostInterface->performanceBuilder->GeometryStations[6];
     EXPECT_FLOAT_EQ(tip.radius, 1.0f);
-    EXPECT_FLOAT_EQ(tip.chordRatio, 0.9f * 0.055f);
+    EXPECT_FLOAT_EQ(tip.chordRatio, 0.9f * 0.058f);
 }
 
 TEST_F(SetupProject, PointAboveTwentyAdvanceRatioIsRefused) {
@@ -139,9 +139,9 @@ TEST_F(SetupProject, BadDataClearsWhatItFeeds) {
          "given",
          {0, 1, 1, 0, 3, 7, 1},
          "ERROR - Unknown conversion"},
-        {"geometry number that does not parse", "<0.45   0.085  0.25", "<0.45   0.O85  0.25",
+        {"geometry number that does not parse", "<0.45   0.080  0.035", "<0.45   0.O80  0.035",
          {1, 0, 0, 2, 3, 0, 1},
-         "Geometry row 3: chord/D = '0.O85' is not a number"},
+         "Geometry row 3: chord/D = '0.O80' is not a number"},
         {"radial table not increasing", "<0.6    0.0080", "<0.3    0.0080",
          {0, 1, 1, 2, 3, 7, 0},
          "Radius specification for detailed design must be monotonic"},

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need.
+# Installs the Debian packages that building and testing need (jQuery, flot
+# and excanvas for the result pages' plots, copied into flot/ by the build).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
@@ -8,4 +9,4 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev \
   libboost-filesystem-dev libboost-system-dev openjdk-17-jdk-headless xfoil \
-  gcc python3
+  gcc python3 libjs-jquery libjs-jquery-flot libjs-excanvas

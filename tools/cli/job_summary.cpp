@@ -1,6 +1,9 @@
 #include "tools/cli/job_summary.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <set>
@@ -123,7 +126,7 @@ bool PrintDesignSummary(std::ostream& out, const std::string& basePath) {
     }
     out.unsetf(std::ios::floatfield);
     out << "\nResult files:\n"
-        << "  design result page       " << basePath << ".des.html\n"
+        << "  design result page       " << FileAddress(basePath + ".des.html") << "\n"
         << "  geometry comparison      " << work << "_Project.pld\n"
         << "  performance comparison   " << work << "_Project.pr1\n"
         << "  engine decks and outputs " << work << "\n";
@@ -138,5 +141,28 @@ void PrintMapSummary(std::ostream& out, const std::string& mapPath) {
     if (!advanceRatios.empty() && rows.size() % advanceRatios.size() == 0)
         out << " (" << advanceRatios.size() << " advance ratios x "
             << rows.size() / advanceRatios.size() << " loads)";
-    out << "\n  map result page " << mapPath << "\n";
+    out << "\n  map result page " << mapPath << "\n"
+        << "  open in a browser " << FileAddress(mapPath + ".html") << "\n";
+}
+
+std::string FileAddress(const std::string& path) {
+    std::string address = "file://";
+    for (const char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            address += ch;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            address += escaped;
+        }
+    }
+    return address;
+}
+
+bool MapBrowserCopy(const std::string& mapPath) {
+    std::error_code ec;
+    std::filesystem::copy_file(mapPath, mapPath + ".html",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
 }

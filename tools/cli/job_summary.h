@@ -33,5 +33,13 @@ void PrintResultTable(std::ostream& out, const std::vector<ResultRow>& rows);
 // `basePath` is the project path without its extension. False when the
 // comparison report cannot be read.
 bool PrintDesignSummary(std::ostream& out, const std::string& basePath);
-// The number of map points, advance ratios and loads, and the path.
+// The number of map points, advance ratios and loads, the path, and the
+// address of the browser copy `mapPath` + ".html" (see MapBrowserCopy).
 void PrintMapSummary(std::ostream& out, const std::string& mapPath);
+
+// The file:// address of the absolute path `path`, with every byte outside
+// the unreserved characters and '/' percent-encoded.
+std::string FileAddress(const std::string& path);
+// A browser takes a page by its file name: it shows a ".map" page as plain
+// text. Copies the map page to `mapPath` + ".html"; false when it cannot.
+bool MapBrowserCopy(const std::string& mapPath);

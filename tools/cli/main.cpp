@@ -131,14 +131,17 @@ int RunPerformance(Session& session, const CliOptions& options) {
     const std::string page = BasePath(ProjectPath(options)) + ".per.html";
     std::cout << "Performance at the project's operating points:\n";
     PrintResultTable(std::cout, ReadResultRows(page));
-    std::cout << "  performance result page " << page << "\n";
+    std::cout << "  performance result page " << FileAddress(page) << "\n";
     return kSuccess;
 }
 
 int RunMap(Session& session, const CliOptions& options, int number, const char* name) {
     const int status = RunJob(session, options, number, name);
     if (status != kSuccess) return status;
-    PrintMapSummary(std::cout, BasePath(ProjectPath(options)) + ".map");
+    const std::string map = BasePath(ProjectPath(options)) + ".map";
+    if (!MapBrowserCopy(map))
+        return Fail(session, "the map page's browser copy " + map + ".html cannot be written");
+    PrintMapSummary(std::cout, map);
     return kSuccess;
 }
 
