@@ -71,9 +71,9 @@ class Section:
                          "at r/R 0.15 falling linearly to 0.08 at r/R 0.5, 0.08 outboard"
                          % APC_CAMBER)
 
-    def stations(self, geometry, thickness_scale=1.0, camber=None):
+    def stations(self, geometry, thickness_scale=1.0, camber=None, hub=HUB_RATIO):
         """Project geometry rows (r/R, chord/D, camber, t/c, twist) from the
-        measured (r/R, c/D, beta) rows."""
+        measured (r/R, c/D, beta) rows from r/R `hub` outward."""
         camber = self.camber if camber is None else camber
         return [(r, c, camber, round(self.thickness(r) * thickness_scale, 4), beta)
-                for r, c, beta in geometry]
+                for r, c, beta in geometry if r >= hub - 1e-9]

@@ -1,6 +1,7 @@
 """Running one measured propeller through the analysis and collecting its
 comparison figures and solver-health figures."""
 
+import assumptions
 import metrics
 import project_text
 
@@ -17,13 +18,14 @@ class Setup:
     """A propeller with the assumptions it runs under."""
 
     def __init__(self, prop, family, section, engine, database_label, pitch_offset=0.0,
-                 thickness_scale=1.0, camber=None):
+                 thickness_scale=1.0, camber=None, hub=None):
         self.prop = prop
         self.family = family
         self.section = section
         self.engine = engine
         self.database_label = database_label
-        self.stations = section.stations(prop.geometry, thickness_scale, camber)
+        self.stations = section.stations(prop.geometry, thickness_scale, camber,
+                                         hub or assumptions.HUB_RATIO)
         self.reference = project_text.reference_angle(self.stations)
         self.blade_angle = self.reference + pitch_offset
         self.activity_factor = engine.activity_factor(prop.name, prop.diameter, prop.blades,
@@ -117,12 +119,14 @@ class Health:
         if evaluation is not None:
             self.measured_limit = evaluation.pooled.wake_limit
             self.measured_points = evaluation.pooled.analysed
+            self.measured_mach = evaluation.pooled.mach_warnings
         else:
             every = [(p[0], run.rpm) for run in prop.runs for p in run.points
                      if p[0] >= metrics.ENGINE_LOWEST_J]
             results = setup.analyse(every)
             self.measured_limit = sum(1 for r in results if r.nwake >= 90)
             self.measured_points = len(every)
+            self.measured_mach = sum(1 for r in results if r.flags[5])
         runs = sorted(prop.runs, key=lambda r: r.rpm)
         self.rpm = runs[0].rpm
         self.j_zero = None
@@ -139,6 +143,7 @@ class Health:
         results = setup.analyse([(j, self.rpm) for j in self.js])
         self.cts = [r.ct for r in results]
         self.sweep_limit = sum(1 for r in results if r.nwake >= 90)
+        self.sweep_mach = sum(1 for r in results if r.flags[5])
         self.scatter = metrics.ct_scatter(self.js, self.cts)
 
     @property

@@ -52,6 +52,10 @@ class RunFigures:
         self.wake_limit = sum(1 for p, r in zip(points, results)
                               if p[0] >= ENGINE_LOWEST_J and r.nwake >= 90)
         self.analysed = sum(1 for p in points if p[0] >= ENGINE_LOWEST_J)
+        # Supersonic-region warnings: every tip Mach number of the set is
+        # below 0.3, so each one comes from the solution, not the flow.
+        self.mach_warnings = sum(1 for p, r in zip(points, results)
+                                 if p[0] >= ENGINE_LOWEST_J and r.flags[5])
         self.pooled_errors = (ct_err, cp_err)
 
     @property

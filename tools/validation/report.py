@@ -67,16 +67,22 @@ def _summary(lines, evaluations, healths):
               "%d J values from %g to %g × J₀ at the lowest run RPM (J₀ the measured "
               "zero-thrust J of the lowest-RPM run that reaches zero thrust). CT scatter: rms "
               "deviation of CT along that sweep from the least-squares parabola through each "
-              "point and its two neighbours on each side, over the mean CT of the sweep."
+              "point and its two neighbours on each side, over the mean CT of the sweep. "
+              "Mach warnings: points flagged with supersonic regions (MWARN), measured points "
+              "and sweep; the tip Mach number stays below 0.3 throughout, so each flag comes "
+              "from the iteration's local speeds."
               % (metrics.ENGINE_LOWEST_J, ev.SWEEP_POINTS, metrics.ENGINE_LOWEST_J,
                  ev.SWEEP_END), "",
               "| propeller | at the limit, measured points | sweep RPM | sweep J | "
-              "at the limit, sweep | CT scatter |", "|---|---|---|---|---|---|"]
+              "at the limit, sweep | CT scatter | Mach warnings |",
+              "|---|---|---|---|---|---|---|"]
     for h, e in zip(healths, evaluations):
-        lines.append("| %s | %d / %d (%.0f %%) | %d | %.3f – %.3f | %d / %d (%.0f %%) | %.2f %% |"
+        lines.append("| %s | %d / %d (%.0f %%) | %d | %.3f – %.3f | %d / %d (%.0f %%) | %.2f %% "
+                     "| %d, %d |"
                      % (e.setup.prop.name, h.measured_limit, h.measured_points,
                         100 * h.measured_share, h.rpm, h.js[0], h.js[-1], h.sweep_limit,
-                        len(h.js), 100 * h.sweep_share, 100 * h.scatter))
+                        len(h.js), 100 * h.sweep_share, 100 * h.scatter, h.measured_mach,
+                        h.sweep_mach))
     lines.append("")
 
 
@@ -125,7 +131,12 @@ def _sensitivity(lines, sensitivities):
         return
     names = [n for n, _ in sensitivities[0][1]]
     lines += ["## Sensitivity", "",
-              "Mean |CT| / |CP| error (%) of every propeller with one assumption changed.", "",
+              "Mean |CT| / |CP| error (%) of every propeller with one assumption changed: the "
+              "blade angle of every station by ±1° (the uncertainty of the measured angles "
+              "and of their reference line), the hub of the analysis at r/R 0.30 (the "
+              "stations inboard left out; on the DA blades the root fitting ends there), and "
+              "for the APC propellers, whose sections are not published, the assumed camber "
+              "and thickness.", "",
               "| propeller | as assumed | " + " | ".join(names) + " |",
               "|---|---|" + "---|" * len(names)]
     for prop, base, variants in ((s[0], s[2], s[1]) for s in sensitivities):

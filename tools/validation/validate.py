@@ -117,6 +117,7 @@ class Context:
 SENSITIVITY = [
     ("blade angle −1°", {"pitch_offset": -1.0}, None),
     ("blade angle +1°", {"pitch_offset": 1.0}, None),
+    ("hub at r/R 0.30", {"hub": 0.30}, None),
     ("APC camber 0.03", {"camber": 0.03}, "APC"),
     ("APC camber 0.05", {"camber": 0.05}, "APC"),
     ("APC t/c × 0.75", {"thickness_scale": 0.75}, "APC"),
@@ -136,16 +137,17 @@ def _sensitivity(ctx, prop, base):
 
 
 def _print_health(ctx, props):
-    print("%-18s %18s %9s %16s %10s" % ("propeller", "limit, measured", "sweep RPM",
-                                        "limit, sweep", "CT scatter"))
+    print("%-18s %18s %9s %16s %10s %6s" % ("propeller", "limit, measured", "sweep RPM",
+                                            "limit, sweep", "CT scatter", "MWARN"))
     totals = [0, 0, 0, 0]
     for prop in props:
         h = ev.Health(ctx.setup(prop))
         totals = [totals[0] + h.measured_limit, totals[1] + h.measured_points,
                   totals[2] + h.sweep_limit, totals[3] + len(h.js)]
-        print("%-18s %8d/%3d %4.0f%% %9d %6d/%2d %4.0f%% %9.2f%%"
+        print("%-18s %8d/%3d %4.0f%% %9d %6d/%2d %4.0f%% %9.2f%% %3d,%2d"
               % (prop.name, h.measured_limit, h.measured_points, 100 * h.measured_share, h.rpm,
-                 h.sweep_limit, len(h.js), 100 * h.sweep_share, 100 * h.scatter))
+                 h.sweep_limit, len(h.js), 100 * h.sweep_share, 100 * h.scatter,
+                 h.measured_mach, h.sweep_mach))
     print("%-18s %8d/%3d %4.0f%% %9s %6d/%2d %4.0f%%"
           % ("all", totals[0], totals[1], 100.0 * totals[0] / totals[1], "", totals[2],
              totals[3], 100.0 * totals[2] / totals[3]))
