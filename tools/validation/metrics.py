@@ -45,6 +45,10 @@ class RunFigures:
         self.mean_cp = sum(cp_err) / len(cp_err) if cp_err else None
         self.worst_cp = max(cp_err) if cp_err else None
         self.peak_measured = max((p[3] for p, _ in pairs), default=None)
+        # A run shows its efficiency peak when the largest measured value is
+        # neither its first nor its last counted point.
+        etas = [p[3] for p, _ in pairs]
+        self.peak_inside = len(etas) > 2 and 0 < etas.index(max(etas)) < len(etas) - 1
         # A predicted efficiency counts where the prediction itself gives
         # thrust and takes power.
         self.peak_predicted = max((r.eff for _, r in pairs if r.ct > 0.0 and r.cp > 0.0),
@@ -60,7 +64,7 @@ class RunFigures:
 
     @property
     def peak_error(self):
-        if self.peak_measured is None or self.peak_predicted is None:
+        if not self.peak_inside or self.peak_predicted is None:
             return None
         return self.peak_predicted - self.peak_measured
 

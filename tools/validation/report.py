@@ -112,7 +112,9 @@ def _assumptions(lines, evaluations, families):
               "of CT; where the prediction stays positive over a run whose measurement crosses "
               "zero, the straight line through the prediction's last two points (marked *).",
               "- Peak efficiency per run: the largest efficiency over the counted points, "
-              "measured (the table's η) and predicted (at the same J). The trend with RPM is "
+              "measured (the table's η) and predicted (at the same J, where the prediction has "
+              "positive CT and CP); compared only in runs whose measured peak lies inside the "
+              "run (not at its first or last counted point). The trend with RPM is "
               "the least-squares slope of the peak efficiency over the RPM levels (runs "
               "within %g %% RPM pooled)." % (100 * metrics.SAME_RPM), "",
               "| family | propellers | section, thickness and camber | polar database |",
@@ -158,12 +160,20 @@ def _propeller(lines, e, h, figure_path):
               "|---|---|---|---|---|---|---|"]
     for r in e.runs:
         f = r.figures
-        zero = "–" if r.zero_measured is None else "%.3f / %s" % (
-            r.zero_measured, _f(r.zero_predicted, "%.3f") + ("*" if r.zero_extrapolated else ""))
+        if r.zero_measured is None:
+            zero = "–"
+        elif r.zero_predicted is None:
+            below = all(x.ct <= 0.0 for x in r.results)
+            zero = "%.3f / %s" % (r.zero_measured,
+                                  "< %.3f" % r.run.points[0][0] if below else "–")
+        else:
+            zero = "%.3f / %.3f%s" % (r.zero_measured, r.zero_predicted,
+                                      "*" if r.zero_extrapolated else "")
+        peak_error = _f(f.peak_error, "%+.3f") if f.peak_inside else "no peak in the run"
         lines.append("| %d | %d (%d) | %s / %s | %s / %s | %s / %s (%s) | %s | %d / %d |" % (
             r.run.rpm, f.points, f.floored, _f(f.mean_ct, "%.1f"), _f(f.worst_ct, "%.1f"),
             _f(f.mean_cp, "%.1f"), _f(f.worst_cp, "%.1f"), _f(f.peak_measured, "%.3f"),
-            _f(f.peak_predicted, "%.3f"), _f(f.peak_error, "%+.3f"), zero, f.wake_limit,
+            _f(f.peak_predicted, "%.3f"), peak_error, zero, f.wake_limit,
             f.analysed))
     f = e.pooled
     lines.append("| all | %d (%d) | %s / %s | %s / %s | | | %d / %d |" % (
