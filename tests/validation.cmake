@@ -18,3 +18,8 @@ if(TARGET skarvel AND Python3_Interpreter_FOUND
                    --max-ct-error ${SKARVEL_VALIDATION_MAX_CT_ERROR}
                    --max-cp-error ${SKARVEL_VALIDATION_MAX_CP_ERROR})
 endif()
+
+if(Python3_Interpreter_FOUND)
+  add_test(NAME Validation.Metrics
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/validation/metrics_test.py)
+endif()
