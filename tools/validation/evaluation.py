@@ -108,11 +108,42 @@ class Evaluation:
         return next(r for r in self.runs if r.run is run)
 
 
+class Sweep:
+    """A fine J sweep at one RPM: CT scatter, points at the wake-pass limit
+    and points with the supersonic-region warning."""
+
+    def __init__(self, setup, rpm, js):
+        self.rpm = rpm
+        self.js = js
+        results = setup.analyse([(j, rpm) for j in js])
+        self.cts = [r.ct for r in results]
+        self.limit = sum(1 for r in results if r.nwake >= 90)
+        self.mach = sum(1 for r in results if r.flags[5])
+        self.scatter = metrics.ct_scatter(js, self.cts)
+
+
+def sweep_range(prop):
+    """J values of the fine sweep: from the engine's lowest J to SWEEP_END
+    times the measured zero-thrust J of the highest-RPM run that reaches
+    zero thrust (or the largest measured J); with the text saying which."""
+    runs = sorted(prop.runs, key=lambda r: -r.rpm)
+    for run in runs:
+        j_zero, _ = metrics.zero_thrust_j([p[0] for p in run.points],
+                                          [p[1] for p in run.points])
+        if j_zero is not None:
+            source = "measured zero-thrust J of the %d RPM run" % run.rpm
+            break
+    else:
+        j_zero = max(p[0] for run in runs for p in run.points)
+        source = "largest measured J (no run reaches zero thrust)"
+    return metrics.sweep_points(SWEEP_END * j_zero, SWEEP_POINTS), j_zero, source
+
+
 class Health:
     """Solver health of one propeller: the share of the measured points
     (J >= the engine's lowest) whose wake iteration stopped at the pass
-    limit, and a fine J sweep at the lowest run RPM with its CT scatter and
-    its own share at the limit."""
+    limit, and a fine J sweep at the highest run RPM (where the iteration
+    has most trouble) with its CT scatter and its own share at the limit."""
 
     def __init__(self, setup, evaluation=None):
         prop = setup.prop
@@ -127,24 +158,10 @@ class Health:
             self.measured_limit = sum(1 for r in results if r.nwake >= 90)
             self.measured_points = len(every)
             self.measured_mach = sum(1 for r in results if r.flags[5])
-        runs = sorted(prop.runs, key=lambda r: r.rpm)
-        self.rpm = runs[0].rpm
-        self.j_zero = None
-        for run in runs:
-            self.j_zero, _ = metrics.zero_thrust_j([p[0] for p in run.points],
-                                                   [p[1] for p in run.points])
-            if self.j_zero is not None:
-                self.j_zero_source = "measured zero-thrust J of the %d RPM run" % run.rpm
-                break
-        if self.j_zero is None:
-            self.j_zero = max(p[0] for run in runs for p in run.points)
-            self.j_zero_source = "largest measured J (no run reaches zero thrust)"
-        self.js = metrics.sweep_points(SWEEP_END * self.j_zero, SWEEP_POINTS)
-        results = setup.analyse([(j, self.rpm) for j in self.js])
-        self.cts = [r.ct for r in results]
-        self.sweep_limit = sum(1 for r in results if r.nwake >= 90)
-        self.sweep_mach = sum(1 for r in results if r.flags[5])
-        self.scatter = metrics.ct_scatter(self.js, self.cts)
+        js, self.j_zero, self.j_zero_source = sweep_range(prop)
+        sweep = Sweep(setup, max(run.rpm for run in prop.runs), js)
+        self.rpm, self.js, self.cts, self.scatter = sweep.rpm, sweep.js, sweep.cts, sweep.scatter
+        self.sweep_limit, self.sweep_mach = sweep.limit, sweep.mach
 
     @property
     def measured_share(self):

@@ -64,8 +64,9 @@ def _summary(lines, evaluations, healths):
     lines += ["", "### Solver health", "",
               "Wake passes at the limit: points whose wake iteration stopped at the 90-pass "
               "limit (NWAKE = 90), of the measured points with J ≥ %g, and of a fine sweep of "
-              "%d J values from %g to %g × J₀ at the lowest run RPM (J₀ the measured "
-              "zero-thrust J of the lowest-RPM run that reaches zero thrust). CT scatter: rms "
+              "%d J values from %g to %g × J₀ at the highest run RPM (J₀ the measured "
+              "zero-thrust J of the highest-RPM run that reaches zero thrust); the iteration "
+              "has more trouble at higher RPM (`--health-only --all-rpms` shows every RPM). CT scatter: rms "
               "deviation of CT along that sweep from the least-squares parabola through each "
               "point and its two neighbours on each side, over the mean CT of the sweep. "
               "Mach warnings: points flagged with supersonic regions (MWARN), measured points "

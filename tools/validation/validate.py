@@ -12,7 +12,8 @@ Other uses:
 
     python3 tools/validation/validate.py --health-only
         only the solver-health figures (wake passes at the limit, CT
-        scatter along a fine J sweep), printed
+        scatter along a fine J sweep), printed; with --all-rpms also the
+        sweep at every run's RPM
     python3 tools/validation/validate.py --database /path/other.bin \\
         --report /tmp/v.md --figures /tmp/v
         the same report on another polar database (for every family)
@@ -59,6 +60,8 @@ def _arguments(argv):
                    help="only this propeller (table name without .txt); repeatable")
     a.add_argument("--health-only", action="store_true",
                    help="print only the solver-health figures")
+    a.add_argument("--all-rpms", action="store_true",
+                   help="with --health-only: the fine sweep at every run's RPM")
     a.add_argument("--check", metavar="PROPELLER",
                    help="regression guard on one propeller's mean errors")
     a.add_argument("--max-ct-error", type=float, help="guard limit, mean |CT| error in percent")
@@ -153,6 +156,21 @@ def _print_health(ctx, props):
              totals[3], 100.0 * totals[2] / totals[3]))
 
 
+def _print_sweeps(ctx, props):
+    """The fine sweep at every run's RPM: RPM: CT scatter / points at the
+    wake-pass limit."""
+    print("fine sweeps at every run RPM: RPM: CT scatter / points at the wake-pass limit "
+          "(of %d)" % ev.SWEEP_POINTS)
+    for prop in props:
+        setup = ctx.setup(prop)
+        js = ev.sweep_range(prop)[0]
+        cells = []
+        for rpm in sorted(run.rpm for run in prop.runs):
+            sweep = ev.Sweep(setup, rpm, js)
+            cells.append("%d: %.2f%%/%d" % (rpm, 100 * sweep.scatter, sweep.limit))
+        print("%-18s %s" % (prop.name, "  ".join(cells)))
+
+
 def _check(ctx, props, args):
     prop = next((p for p in props if p.name == args.check), None)
     if prop is None:
@@ -177,6 +195,8 @@ def main(argv):
             return _check(ctx, props, args)
         if args.health_only:
             _print_health(ctx, props)
+            if args.all_rpms:
+                _print_sweeps(ctx, props)
             return 0
         evaluations, healths, sensitivities = [], [], []
         for prop in props:
