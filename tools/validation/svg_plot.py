@@ -9,14 +9,14 @@ COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b", "#e
 STATIC = "#777777"
 
 
-def _nice_range(lo, hi, count=5):
+def _nice_range(lo, hi, count=5, most=8):
     """The range widened to multiples of a round step (1, 2 or 5 times a
-    power of ten) giving at most `count` intervals."""
+    power of ten) near `count` intervals, at most `most`."""
     raw = (hi - lo) / count
     power = 10.0 ** math.floor(math.log10(raw))
     step = next(m * power for m in (1, 2, 5, 10) if m * power >= raw * 0.999)
     lo, hi = math.floor(lo / step + 1e-9) * step, math.ceil(hi / step - 1e-9) * step
-    if round((hi - lo) / step) > count:
+    if round((hi - lo) / step) > most:
         step *= 2
         lo, hi = math.floor(lo / step + 1e-9) * step, math.ceil(hi / step - 1e-9) * step
     return lo, hi, step
