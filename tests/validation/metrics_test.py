@@ -1,0 +1,98 @@
+"""The comparison figures of tools/validation: zero-thrust J, CT scatter
+along a sweep, peak efficiency and RPM levels."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tools", "validation"))
+
+import metrics  # noqa: E402
+
+
+class Row:
+    def __init__(self, ct, cp, eff, nwake=10, flags=(0, 0, 0, 0, 0, 0)):
+        self.ct, self.cp, self.eff, self.nwake, self.flags = ct, cp, eff, nwake, flags
+
+
+class Run:
+    def __init__(self, rpm):
+        self.rpm = rpm
+
+
+class ZeroThrustJ(unittest.TestCase):
+    def test_cases(self):
+        cases = [  # J, CT, extrapolate, expected (J, extrapolated)
+            ([0.5, 0.6, 0.7], [0.02, 0.01, -0.01], False, (0.65, False)),
+            ([0.5, 0.6], [0.01, 0.0], False, (0.6, False)),
+            # Only the first fall counts.
+            ([0.1, 0.2, 0.3, 0.4], [0.01, -0.01, 0.01, -0.01], False, (0.15, False)),
+            ([0.5, 0.6], [0.03, 0.01], False, (None, False)),
+            ([0.5, 0.6], [0.03, 0.01], True, (0.65, True)),
+            # Rising or never positive: nothing to extrapolate.
+            ([0.5, 0.6], [0.01, 0.03], True, (None, False)),
+            ([0.5, 0.6], [-0.01, -0.02], True, (None, False)),
+        ]
+        for js, cts, extrapolate, (j, flag) in cases:
+            got, got_flag = metrics.zero_thrust_j(js, cts, extrapolate)
+            if j is None:
+                self.assertIsNone(got, (js, cts))
+            else:
+                self.assertAlmostEqual(got, j, places=9, msg=(js, cts))
+            self.assertEqual(got_flag, flag, (js, cts))
+
+
+class CtScatter(unittest.TestCase):
+    def test_a_smooth_curve_has_none(self):
+        js = metrics.sweep_points(0.8, 20)
+        self.assertLess(metrics.ct_scatter(js, [0.12 - 0.1 * j - 0.05 * j * j for j in js]),
+                        1e-12)
+
+    def test_alternation_is_measured_against_the_mean(self):
+        # +-d about a straight line.
+        js = [0.1 * k for k in range(9)]
+        d = 0.001
+        cts = [0.1 - 0.05 * j + (d if k % 2 else -d) for k, j in enumerate(js)]
+        scatter = metrics.ct_scatter(js, cts)
+        # The five-point least-squares parabola takes the middle value with
+        # the weights (-3, 12, 17, 12, -3)/35, so it misses an alternation
+        # of +-d by 48/35 d at every point.
+        expected = (48.0 / 35.0) * d / (sum(cts) / len(cts))
+        self.assertAlmostEqual(scatter, expected, places=9)
+
+
+class RunFigures(unittest.TestCase):
+    def test_errors_peak_and_excluded_points(self):
+        points = [(0.1, 0.10, 0.05, 0.2),    # below the engine's lowest J
+                  (0.3, 0.08, 0.05, 0.48),
+                  (0.5, 0.06, 0.05, 0.60),
+                  (0.7, 0.02, 0.03, 0.47),
+                  (0.8, 0.005, 0.02, 0.2)]   # CT too small to count
+        results = [Row(0.2, 0.2, 0.1, 90), Row(0.088, 0.045, 0.59), Row(0.054, 0.055, 0.49),
+                   Row(0.02, 0.03, 0.47, 90), Row(-0.01, 0.01, -0.8, 90)]
+        f = metrics.RunFigures(points, results)
+        self.assertEqual((f.points, f.floored, f.counted, f.analysed), (5, 1, 3, 4))
+        self.assertAlmostEqual(f.mean_ct, 20.0 / 3.0)
+        self.assertAlmostEqual(f.worst_ct, 10.0)
+        self.assertAlmostEqual(f.mean_cp, 20.0 / 3.0)
+        self.assertTrue(f.peak_inside)
+        self.assertAlmostEqual(f.peak_error, 0.59 - 0.60)
+        self.assertEqual(f.wake_limit, 2)
+
+    def test_a_peak_at_the_end_of_a_run_is_not_compared(self):
+        points = [(0.3, 0.08, 0.05, 0.48), (0.5, 0.06, 0.05, 0.60)]
+        f = metrics.RunFigures(points, [Row(0.08, 0.05, 0.48), Row(0.06, 0.05, 0.6)])
+        self.assertFalse(f.peak_inside)
+        self.assertIsNone(f.peak_error)
+
+
+class RpmLevels(unittest.TestCase):
+    def test_nearly_equal_rpm_share_a_level(self):
+        runs = [Run(r) for r in (4054, 2013, 4049, 5028, 5064, 3030)]
+        levels = [[r.rpm for r in level] for level in metrics.rpm_levels(runs)]
+        self.assertEqual(levels, [[2013], [3030], [4049, 4054], [5028, 5064]])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,172 @@
+"""Running one measured propeller through the analysis and collecting its
+comparison figures and solver-health figures."""
+
+import assumptions
+import metrics
+import project_text
+
+SWEEP_POINTS = 60
+SWEEP_END = 0.95        # of the measured zero-thrust J
+
+# The goals of the comparison.
+GOAL_MEAN_ERROR = 8.0   # percent, CT and CP
+GOAL_PEAK_EFFICIENCY = 0.03
+GOAL_ZERO_THRUST_J = 0.03
+
+
+class Setup:
+    """A propeller with the assumptions it runs under."""
+
+    def __init__(self, prop, family, section, engine, database_label, pitch_offset=0.0,
+                 thickness_scale=1.0, camber=None, hub=None):
+        self.prop = prop
+        self.family = family
+        self.section = section
+        self.engine = engine
+        self.database_label = database_label
+        self.stations = section.stations(prop.geometry, thickness_scale, camber,
+                                         hub or assumptions.HUB_RATIO)
+        self.reference = project_text.reference_angle(self.stations)
+        self.blade_angle = self.reference + pitch_offset
+        self.activity_factor = engine.activity_factor(prop.name, prop.diameter, prop.blades,
+                                                      self.stations, self.blade_angle)
+
+    def analyse(self, points):
+        """Results at (J, RPM) points."""
+        p = self.prop
+        return self.engine.analyse(p.name, p.diameter, p.blades, self.activity_factor,
+                                   self.stations, points, self.blade_angle)
+
+
+class RunResult:
+    def __init__(self, run, results):
+        self.run = run
+        self.results = results
+        self.figures = metrics.RunFigures(run.points, results)
+        self.zero_measured, self.zero_predicted, self.zero_extrapolated = \
+            metrics.run_zero_thrust(run.points, results)
+
+
+class Evaluation:
+    """Every run, the static sweep, the pooled figures and the goals."""
+
+    def __init__(self, setup, with_static=True):
+        self.setup = setup
+        prop = setup.prop
+        points = [(p[0], run.rpm) for run in prop.runs for p in run.points]
+        statics = [(0.0, int(round(s[0]))) for s in prop.static] if with_static else []
+        results = setup.analyse(points + statics)
+        self.runs = []
+        k = 0
+        for run in prop.runs:
+            self.runs.append(RunResult(run, results[k:k + len(run.points)]))
+            k += len(run.points)
+        self.static = results[k:]
+        every = [p for run in prop.runs for p in run.points]
+        self.pooled = metrics.RunFigures(every, results[:k])
+        self._goals()
+
+    def _goals(self):
+        peaks = [abs(r.figures.peak_error) for r in self.runs if r.figures.peak_error is not None]
+        self.worst_peak = max(peaks) if peaks else None
+        zeros = [r for r in self.runs if r.zero_measured is not None]
+        self.zero_runs = len(zeros)
+        self.zero_missing = sum(1 for r in zeros if r.zero_predicted is None)
+        errors = [abs(r.zero_predicted - r.zero_measured) for r in zeros
+                  if r.zero_predicted is not None]
+        self.worst_zero = max(errors) if errors else None
+        levels = metrics.rpm_levels(self.runs_by_run())
+        self.levels = []
+        for level in levels:
+            rr = [self.run_result(run) for run in level]
+            meas = [m for r in rr for m in [r.figures.peak_measured] if m is not None]
+            pred = [m for r in rr for m in [r.figures.peak_predicted] if m is not None]
+            if meas and pred:
+                rpm = sum(run.rpm for run in level) / len(level)
+                self.levels.append((rpm, max(meas), max(pred)))
+        # Slopes per 1000 RPM.
+        if len(self.levels) > 1:
+            rpms = [lv[0] for lv in self.levels]
+            self.trend_measured = metrics.slope(rpms, [lv[1] for lv in self.levels]) * 1000.0
+            self.trend_predicted = metrics.slope(rpms, [lv[2] for lv in self.levels]) * 1000.0
+        else:
+            self.trend_measured = self.trend_predicted = None
+        self.passes = {
+            "CT": self.pooled.mean_ct is not None and self.pooled.mean_ct <= GOAL_MEAN_ERROR,
+            "CP": self.pooled.mean_cp is not None and self.pooled.mean_cp <= GOAL_MEAN_ERROR,
+            "peak": self.worst_peak is not None and self.worst_peak <= GOAL_PEAK_EFFICIENCY,
+            "zero": (self.zero_runs > 0 and self.zero_missing == 0
+                     and self.worst_zero <= GOAL_ZERO_THRUST_J),
+            "trend": (self.trend_measured is not None and self.trend_measured != 0.0
+                      and (self.trend_measured > 0) == (self.trend_predicted > 0)),
+        }
+
+    def runs_by_run(self):
+        return [r.run for r in self.runs]
+
+    def run_result(self, run):
+        return next(r for r in self.runs if r.run is run)
+
+
+class Sweep:
+    """A fine J sweep at one RPM: CT scatter, points at the wake-pass limit
+    and points with the supersonic-region warning."""
+
+    def __init__(self, setup, rpm, js):
+        self.rpm = rpm
+        self.js = js
+        results = setup.analyse([(j, rpm) for j in js])
+        self.cts = [r.ct for r in results]
+        self.limit = sum(1 for r in results if r.nwake >= 90)
+        self.mach = sum(1 for r in results if r.flags[5])
+        self.scatter = metrics.ct_scatter(js, self.cts)
+
+
+def sweep_range(prop):
+    """J values of the fine sweep: from the engine's lowest J to SWEEP_END
+    times the measured zero-thrust J of the highest-RPM run that reaches
+    zero thrust (or the largest measured J); with the text saying which."""
+    runs = sorted(prop.runs, key=lambda r: -r.rpm)
+    for run in runs:
+        j_zero, _ = metrics.zero_thrust_j([p[0] for p in run.points],
+                                          [p[1] for p in run.points])
+        if j_zero is not None:
+            source = "measured zero-thrust J of the %d RPM run" % run.rpm
+            break
+    else:
+        j_zero = max(p[0] for run in runs for p in run.points)
+        source = "largest measured J (no run reaches zero thrust)"
+    return metrics.sweep_points(SWEEP_END * j_zero, SWEEP_POINTS), j_zero, source
+
+
+class Health:
+    """Solver health of one propeller: the share of the measured points
+    (J >= the engine's lowest) whose wake iteration stopped at the pass
+    limit, and a fine J sweep at the highest run RPM (where the iteration
+    has most trouble) with its CT scatter and its own share at the limit."""
+
+    def __init__(self, setup, evaluation=None):
+        prop = setup.prop
+        if evaluation is not None:
+            self.measured_limit = evaluation.pooled.wake_limit
+            self.measured_points = evaluation.pooled.analysed
+            self.measured_mach = evaluation.pooled.mach_warnings
+        else:
+            every = [(p[0], run.rpm) for run in prop.runs for p in run.points
+                     if p[0] >= metrics.ENGINE_LOWEST_J]
+            results = setup.analyse(every)
+            self.measured_limit = sum(1 for r in results if r.nwake >= 90)
+            self.measured_points = len(every)
+            self.measured_mach = sum(1 for r in results if r.flags[5])
+        js, self.j_zero, self.j_zero_source = sweep_range(prop)
+        sweep = Sweep(setup, max(run.rpm for run in prop.runs), js)
+        self.rpm, self.js, self.cts, self.scatter = sweep.rpm, sweep.js, sweep.cts, sweep.scatter
+        self.sweep_limit, self.sweep_mach = sweep.limit, sweep.mach
+
+    @property
+    def measured_share(self):
+        return self.measured_limit / self.measured_points if self.measured_points else 0.0
+
+    @property
+    def sweep_share(self):
+        return self.sweep_limit / len(self.js)

@@ -1,0 +1,221 @@
+"""Writing docs/VALIDATION.md and its figures."""
+
+import os
+
+import assumptions
+import evaluation as ev
+import metrics
+import svg_plot
+
+COMMAND = "python3 tools/validation/validate.py"
+
+
+def _f(value, fmt, missing="–"):
+    return missing if value is None else fmt % value
+
+
+def _mark(ok):
+    return "pass" if ok else "**fail**"
+
+
+def _sign(value):
+    if value is None:
+        return "–"
+    return "rises" if value > 0 else ("falls" if value < 0 else "flat")
+
+
+def _figure(evaluation, directory):
+    prop = evaluation.setup.prop
+    runs = []
+    for r in evaluation.runs:
+        pred = [(p[0], x.ct, x.cp, x.eff) for p, x in zip(r.run.points, r.results)
+                if p[0] >= metrics.ENGINE_LOWEST_J]
+        runs.append(("%d RPM" % r.run.rpm, list(r.run.points), pred))
+    statics = ([(s[1], s[2]) for s in prop.static], [(x.ct, x.cp) for x in evaluation.static])
+    name = prop.name + ".svg"
+    svg_plot.write_figure(os.path.join(directory, name), 
+                            "%s: B = %d, D = %.4g in" % (prop.name, prop.blades,
+                                                         prop.diameter / 0.0254), runs, statics)
+    return name
+
+
+def _summary(lines, evaluations, healths):
+    lines += ["## Summary", "",
+              "Goals: mean |CT| and |CP| error ≤ %g %% over the points with measured CT > %g "
+              "(J ≥ %g), peak efficiency within %g and zero-thrust J within %g in every run, "
+              "and the change of peak efficiency with RPM reproduced in sign."
+              % (ev.GOAL_MEAN_ERROR, metrics.MIN_CT, metrics.ENGINE_LOWEST_J,
+                 ev.GOAL_PEAK_EFFICIENCY, ev.GOAL_ZERO_THRUST_J), "",
+              "| propeller | database | mean CT err % | mean CP err % | worst peak-η err "
+              "| worst zero-thrust J err | peak η with RPM, measured / predicted "
+              "| CT | CP | peak η | J₀ | trend | all |",
+              "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for e in evaluations:
+        p = e.passes
+        zero = _f(e.worst_zero, "%.3f")
+        if e.zero_missing:
+            zero += " (%d of %d runs without predicted J₀)" % (e.zero_missing, e.zero_runs)
+        lines.append("| %s | %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s | %s |" % (
+            e.setup.prop.name, e.setup.database_label, _f(e.pooled.mean_ct, "%.1f"),
+            _f(e.pooled.mean_cp, "%.1f"), _f(e.worst_peak, "%.3f"), zero,
+            _sign(e.trend_measured), _sign(e.trend_predicted), _mark(p["CT"]), _mark(p["CP"]),
+            _mark(p["peak"]), _mark(p["zero"]), _mark(p["trend"]),
+            _mark(all(p.values()))))
+    lines += ["", "### Solver health", "",
+              "Wake passes at the limit: points whose wake iteration stopped at the 90-pass "
+              "limit (NWAKE = 90), of the measured points with J ≥ %g, and of a fine sweep of "
+              "%d J values from %g to %g × J₀ at the highest run RPM (J₀ the measured "
+              "zero-thrust J of the highest-RPM run that reaches zero thrust); the iteration "
+              "has more trouble at higher RPM (`--health-only --all-rpms` shows every RPM). CT scatter: rms "
+              "deviation of CT along that sweep from the least-squares parabola through each "
+              "point and its two neighbours on each side, over the mean CT of the sweep. "
+              "Mach warnings: points flagged with supersonic regions (MWARN), measured points "
+              "and sweep; the tip Mach number stays below 0.3 throughout, so each flag comes "
+              "from the iteration's local speeds."
+              % (metrics.ENGINE_LOWEST_J, ev.SWEEP_POINTS, metrics.ENGINE_LOWEST_J,
+                 ev.SWEEP_END), "",
+              "| propeller | at the limit, measured points | sweep RPM | sweep J | "
+              "at the limit, sweep | CT scatter | Mach warnings |",
+              "|---|---|---|---|---|---|---|"]
+    for h, e in zip(healths, evaluations):
+        lines.append("| %s | %d / %d (%.0f %%) | %d | %.3f – %.3f | %d / %d (%.0f %%) | %.2f %% "
+                     "| %d, %d |"
+                     % (e.setup.prop.name, h.measured_limit, h.measured_points,
+                        100 * h.measured_share, h.rpm, h.js[0], h.js[-1], h.sweep_limit,
+                        len(h.js), 100 * h.sweep_share, 100 * h.scatter, h.measured_mach,
+                        h.sweep_mach))
+    lines.append("")
+
+
+def _assumptions(lines, evaluations, families):
+    lines += ["## How the propellers are analysed", "",
+              "- Each run's points are analysed at the run's nominal RPM and measured J "
+              "(speed = J · RPM / 60 · D), sea-level standard atmosphere (kinematic viscosity "
+              "1.46·10⁻⁵ m²/s, close to the test conditions the data's Reynolds numbers imply).",
+              "- Geometry: the measured r/R, c/D and blade angle of every station of the table, "
+              "r/R 0.15 to 1.00 (the tip edge station included as measured). The hub is the "
+              "first station, r/R %.2f. Resolution \"fine\" (%d radial intervals)."
+              % (assumptions.HUB_RATIO, 10),
+              "- Blade-angle reference: the measured angles are taken as chord-line angles (the "
+              "line the databases count the angle of attack from) and go unchanged into the "
+              "twist column. Every point is analysed with the load \"BETA_75\" equal to the "
+              "twist at r/R 0.75 as the deck writer interpolates it, so the blade-angle offset "
+              "of the analysis is zero and each station runs at its measured angle.",
+              "- The analysis scales the chords to the project's activity factor. The project "
+              "therefore states the geometry's own activity factor, found from one trial run "
+              "(the echoed chords at a trial factor of 10 000).",
+              "- Points below J = %g are raised to J = %g by the analysis; they are shown in "
+              "the tables' point counts but left out of every statistic. Static rows (J = 0) "
+              "are analysed at their RPM, which the analysis runs at J = %g; they are listed "
+              "per propeller and drawn at J = 0 in the figures, outside the statistics."
+              % ((metrics.ENGINE_LOWEST_J,) * 3),
+              "- Zero-thrust J: linear between the two points around the first change of sign "
+              "of CT; where the prediction stays positive over a run whose measurement crosses "
+              "zero, the straight line through the prediction's last two points (marked *).",
+              "- Peak efficiency per run: the largest efficiency over the counted points, "
+              "measured (the table's η) and predicted (at the same J, where the prediction has "
+              "positive CT and CP); compared only in runs whose measured peak lies inside the "
+              "run (not at its first or last counted point). The trend with RPM is "
+              "the least-squares slope of the peak efficiency over the RPM levels (runs "
+              "within %g %% RPM pooled)." % (100 * metrics.SAME_RPM), "",
+              "| family | propellers | section, thickness and camber | polar database |",
+              "|---|---|---|---|"]
+    for family, (section, label) in sorted(families.items()):
+        members = ", ".join(e.setup.prop.name for e in evaluations if e.setup.family == family)
+        lines.append("| %s | %s | %s | %s |" % (family, members, section.text, label))
+    lines += ["", "The SDA1075 propellers analysed on a NACA 4-digit database take the NACA "
+              "section of the SDA1075's thickness and camber; a database made from the "
+              "SDA1075 itself is entered per family in `tools/validation/assumptions.py` or "
+              "named with `--family-database SDA1075=PATH`.", ""]
+
+
+def _sensitivity(lines, sensitivities):
+    if not sensitivities:
+        return
+    names = [n for n, _ in sensitivities[0][1]]
+    lines += ["## Sensitivity", "",
+              "Mean |CT| / |CP| error (%) of every propeller with one assumption changed: the "
+              "blade angle of every station by ±1° (the uncertainty of the measured angles "
+              "and of their reference line), the hub of the analysis at r/R 0.30 (the "
+              "stations inboard left out; on the DA blades the root fitting ends there), and "
+              "for the APC propellers, whose sections are not published, the assumed camber "
+              "and thickness.", "",
+              "| propeller | as assumed | " + " | ".join(names) + " |",
+              "|---|---|" + "---|" * len(names)]
+    for prop, base, variants in ((s[0], s[2], s[1]) for s in sensitivities):
+        cells = [_f(v, "%.1f / %.1f", "–") if v else "–" for _, v in variants]
+        lines.append("| %s | %.1f / %.1f | %s |" % (prop, base[0], base[1], " | ".join(cells)))
+    lines.append("")
+
+
+def _propeller(lines, e, h, figure_path):
+    prop = e.setup.prop
+    s = e.setup
+    lines += ["## %s" % prop.name, "", "%s. Section family %s, database %s; "
+              "activity factor %.2f, blade angle at r/R 0.75 %.3f°."
+              % (prop.title, s.family, s.database_label,
+                 s.activity_factor, s.blade_angle), "",
+              "| RPM | points (J < %g) | mean / worst CT err %% | mean / worst CP err %% "
+              "| peak η measured / predicted (err) | J₀ measured / predicted | wake limit |"
+              % metrics.ENGINE_LOWEST_J,
+              "|---|---|---|---|---|---|---|"]
+    for r in e.runs:
+        f = r.figures
+        if r.zero_measured is None:
+            zero = "–"
+        elif r.zero_predicted is None:
+            below = all(x.ct <= 0.0 for x in r.results)
+            zero = "%.3f / %s" % (r.zero_measured,
+                                  "< %.3f" % r.run.points[0][0] if below else "–")
+        else:
+            zero = "%.3f / %.3f%s" % (r.zero_measured, r.zero_predicted,
+                                      "*" if r.zero_extrapolated else "")
+        peak_error = _f(f.peak_error, "%+.3f") if f.peak_inside else "no peak in the run"
+        lines.append("| %d | %d (%d) | %s / %s | %s / %s | %s / %s (%s) | %s | %d / %d |" % (
+            r.run.rpm, f.points, f.floored, _f(f.mean_ct, "%.1f"), _f(f.worst_ct, "%.1f"),
+            _f(f.mean_cp, "%.1f"), _f(f.worst_cp, "%.1f"), _f(f.peak_measured, "%.3f"),
+            _f(f.peak_predicted, "%.3f"), peak_error, zero, f.wake_limit,
+            f.analysed))
+    f = e.pooled
+    lines.append("| all | %d (%d) | %s / %s | %s / %s | | | %d / %d |" % (
+        f.points, f.floored, _f(f.mean_ct, "%.1f"), _f(f.worst_ct, "%.1f"),
+        _f(f.mean_cp, "%.1f"), _f(f.worst_cp, "%.1f"), f.wake_limit, f.analysed))
+    if e.levels:
+        lines += ["", "Peak efficiency by RPM level, measured / predicted: " + ", ".join(
+            "%.0f: %.3f / %.3f" % lv for lv in e.levels) + "."]
+    if prop.static:
+        ct = [abs(x.ct - m[1]) / m[1] * 100 for m, x in zip(prop.static, e.static)]
+        cp = [abs(x.cp - m[2]) / m[2] * 100 for m, x in zip(prop.static, e.static)]
+        lines += ["", "Static rows (%d, %d–%d RPM; predicted at J = %g): measured CT %.4f–%.4f, "
+                  "predicted %.4f–%.4f; measured CP %.4f–%.4f, predicted %.4f–%.4f; mean "
+                  "|CT| / |CP| difference %.1f / %.1f %%."
+                  % (len(prop.static), prop.static[0][0], prop.static[-1][0],
+                     metrics.ENGINE_LOWEST_J, min(m[1] for m in prop.static),
+                     max(m[1] for m in prop.static), min(x.ct for x in e.static),
+                     max(x.ct for x in e.static), min(m[2] for m in prop.static),
+                     max(m[2] for m in prop.static), min(x.cp for x in e.static),
+                     max(x.cp for x in e.static), sum(ct) / len(ct), sum(cp) / len(cp))]
+    lines += ["", "Fine sweep at %d RPM: %d of %d points at the wake-pass limit, CT scatter "
+              "%.2f %% (J₀ for the sweep: %s, %.3f)."
+              % (h.rpm, h.sweep_limit, len(h.js), 100 * h.scatter, h.j_zero_source, h.j_zero),
+              "", "![%s](%s)" % (prop.name, figure_path), ""]
+
+
+def write(path, figures, evaluations, healths, families, sensitivities):
+    """The report and one figure per propeller."""
+    os.makedirs(figures, exist_ok=True)
+    link_dir = os.path.relpath(figures, os.path.dirname(os.path.abspath(path)))
+    lines = ["# Validation against measured propellers", "",
+             "Predicted CT, CP and efficiency of eight small propellers, measured in a wind "
+             "tunnel at low Reynolds numbers, against the measurements "
+             "(`data/validation/`, see its README for the sources and caveats). "
+             "Written by `%s`; run it again after any change of the engine or the "
+             "polar databases." % COMMAND, ""]
+    _summary(lines, evaluations, healths)
+    _assumptions(lines, evaluations, families)
+    _sensitivity(lines, sensitivities)
+    for e, h in zip(evaluations, healths):
+        name = _figure(e, figures)
+        _propeller(lines, e, h, link_dir + "/" + name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
