@@ -6,10 +6,11 @@
 # propeller.
 find_package(Python3 COMPONENTS Interpreter)
 set(SKARVEL_VALIDATION_PROPELLER da4022_9x6.75_B2)
-set(SKARVEL_VALIDATION_MAX_CT_ERROR 19)
-set(SKARVEL_VALIDATION_MAX_CP_ERROR 12)
+set(SKARVEL_VALIDATION_MAX_CT_ERROR 16)
+set(SKARVEL_VALIDATION_MAX_CP_ERROR 11)
 if(TARGET skarvel AND Python3_Interpreter_FOUND
-   AND EXISTS ${CMAKE_SOURCE_DIR}/data/naca4_polars.bin)
+   AND EXISTS ${CMAKE_SOURCE_DIR}/data/naca4_polars.bin
+   AND EXISTS ${CMAKE_SOURCE_DIR}/data/sda1075_polars.bin)
   add_test(NAME Validation.MeanErrorsOfOnePropeller
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/validation/validate.py
                    --driver $<TARGET_FILE:skarvel>

@@ -36,7 +36,7 @@ APC_CAMBER = 0.04
 # database it runs on unless the command line names another. A database
 # made from a family's own section is entered here.
 FAMILIES = {
-    "SDA1075": {"prefixes": ("da4002", "da4022"), "database": DEFAULT_DATABASE},
+    "SDA1075": {"prefixes": ("da4002", "da4022"), "database": "data/sda1075_polars.bin"},
     "APC": {"prefixes": ("apc",), "database": DEFAULT_DATABASE},
 }
 
