@@ -8,4 +8,4 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev \
   libboost-filesystem-dev libboost-system-dev openjdk-17-jdk-headless xfoil \
-  gcc python3
+  gcc python3 clang libclang-rt-dev
