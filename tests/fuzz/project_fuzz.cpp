@@ -1,5 +1,7 @@
-// Project text through the dispatcher: SETUP_PROJECT with the input as the
-// whole project, then the state and the project data asked back.
+// Project text through the dispatcher: SET_PROJECT (a project file in the
+// scratch directory) and SETUP_PROJECT with the input as the whole project,
+// as the front end sends them, then the state and the project data asked
+// back and the project closed.
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
+    DLL_main("51" + fuzz_support::ScratchDir() + "project.prj");
     DLL_main("52" + std::string(reinterpret_cast<const char*>(data), size));
     DLL_main("81");
     DLL_main("80");
