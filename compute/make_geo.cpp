@@ -279,6 +279,7 @@ float ActivityFactor(float* chords, float D, float* gaussRadii) {
     ys[nsta + 1] = 0.0f;
     int lastT = gauss_.NGAUSS, lastS = nsta + 1, firstS = 0, firstT = 1;
     line_1(xs, ys, gaussRadii, yt, &lastT, &lastS, &firstS, &firstT);
+    if (except_ != 0) return 0.0f;  // stations not spanning the Gauss radii: yt unset
     float sum = 0.0f;
     for (int f = 1; f <= gauss_.NGAUSS; ++f) {
         const float x = gaussRadii[f];

@@ -1,6 +1,7 @@
 #include "compute/polar_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -48,7 +49,14 @@ PolarDims polar_dimensions(PolarLayout layout) {
     return dims;
 }
 
+bool polar_checksum_covers(float coefficient) {
+    // 256 is a power of two, so the product is exact; NaN fails both tests.
+    const float scaled = coefficient * 256.0f;
+    return scaled >= -2147483648.0f && scaled < 2147483648.0f;
+}
+
 int32_t polar_checksum_add(int32_t sum, float coefficient) {
+    if (!polar_checksum_covers(coefficient)) return sum;
     const auto term = static_cast<int32_t>(coefficient * 256.0f);
     return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(term));
 }
@@ -137,6 +145,19 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                         for (int32_t im = 1; im <= shape_.NMACH; ++im) {
                             float& value = data[base + (im - 1) * mach + (ia - 1) * s6];
                             POLAR_FILE >> value;
+                            if (!POLAR_FILE.short_read() &&
+                                !(set == 1 ? polar_checksum_covers(value) : std::isfinite(value))) {
+                                OUTPUT_FILE << "\n POLAR FILE CORRUPT: "
+                                            << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
+                                            << value << " AT ANGLE " << angle
+                                            << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                            << expected[0] << "  " << expected[1] << "  "
+                                            << expected[2] << " IS NOT "
+                                            << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
+                                                         : "A FINITE NUMBER")
+                                            << "\n";
+                                return fail(4);
+                            }
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
                         }
                     }

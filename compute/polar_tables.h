@@ -51,7 +51,12 @@ PolarDims polar_dimensions(PolarLayout layout);
 extern const uint32_t kAcceptedPolarChecksums[];
 
 // Checksum of set 1 as the loaders compute it: the sum, wrapping in 32
-// bits, of every lift coefficient times 256 truncated toward zero.
+// bits, of every lift coefficient times 256 truncated toward zero. Only
+// coefficients that polar_checksum_covers (finite, magnitude below 2^23, so
+// that times 256 they fit in 32 bits) have a term; the loaders reject a file
+// with any other lift value as corrupt, and polar_checksum_add returns
+// `sum` unchanged for one.
+bool polar_checksum_covers(float coefficient);
 int32_t polar_checksum_add(int32_t sum, float coefficient);
 
 // Read the tables from POLAR_FILE (positioned after the header) into
@@ -59,8 +64,9 @@ int32_t polar_checksum_add(int32_t sum, float coefficient);
 // the layout (polar_dimensions); `data` must hold d1*..*d5*max(NALPHA)
 // floats. `checksums` ends with 0xFFFFFFFF. The first argument is not
 // read. Both close the file and return 0; failure sets except_ to 4 with a
-// message in the output file (key mismatch, short file, checksum not in
-// the list) or to 1 (dimensions that do not match the header).
+// message in the output file (key mismatch, short file, a lift value the
+// checksum does not cover or a drag value that is not finite, checksum not
+// in the list) or to 1 (dimensions that do not match the header).
 int read_all_perf(int* unused, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,
                   const uint32_t* checksums);
 int read_all_des__(int* unused, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,

@@ -1,5 +1,6 @@
 // The few things that differ between the Linux and the Windows library:
-// directory tests and creation, and the separators of a path.
+// directory tests and creation, the separators of a path, and the lock of
+// the entry points.
 // platform_posix.cpp and platform_windows.cpp implement it; the build picks
 // the one of the target system.
 #pragma once
@@ -18,5 +19,21 @@ int MakeDirectory(const char* path, int mode);
 // Position of the last separator of `path`: "/" everywhere, and "\" too on
 // Windows, whose front end sends paths with either; npos when there is none.
 std::string::size_type LastSeparator(const std::string& path);
+
+// The one process-wide lock that serialises the library's entry points:
+// a command runs whole while any other thread that calls in waits. The
+// lock is recursive, so that a failure report made while it is held (or
+// outside any command) takes it the same way.
+void LockEntry();
+void UnlockEntry();
+
+// Holds the entry lock for its lifetime.
+class EntryLock {
+public:
+    EntryLock() { LockEntry(); }
+    ~EntryLock() { UnlockEntry(); }
+    EntryLock(const EntryLock&) = delete;
+    EntryLock& operator=(const EntryLock&) = delete;
+};
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 // Directories and paths on Linux: Boost.Filesystem for the tests, POSIX
-// mkdir for the creation.
+// mkdir for the creation; the entry lock is a standard recursive mutex.
 #include "design/platform.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include <mutex>
 
 #include <boost/filesystem.hpp>
 
@@ -27,5 +29,12 @@ int MakeDirectory(const char* path, int mode) {
 }
 
 std::string::size_type LastSeparator(const std::string& path) { return path.rfind('/'); }
+
+namespace {
+std::recursive_mutex entryMutex;
+}  // namespace
+
+void LockEntry() { entryMutex.lock(); }
+void UnlockEntry() { entryMutex.unlock(); }
 
 }  // namespace platform

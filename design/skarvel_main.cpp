@@ -8,6 +8,7 @@
 
 #include "design/desutil.h"
 #include "design/except.h"
+#include "design/platform.h"
 #include "design/read_prj.h"
 
 skarvelHostInterface* theHostInterface = nullptr;
@@ -480,6 +481,10 @@ CommandResult Dispatch(const std::string& command) {
 
 CommandResult DLL_main(std::string command) {
     try {
+        // One command at a time, whichever thread sends it: a job and a
+        // state or log request of another thread never run together; the
+        // request waits until the job has ended.
+        const platform::EntryLock lock;
         return Dispatch(command);
     } catch (const std::exception& failure) {
         ReportEscapedFailure("DLL_main", failure.what());
@@ -491,6 +496,7 @@ CommandResult DLL_main(std::string command) {
 
 void ReportEscapedFailure(const char* where, const char* what) noexcept {
     try {
+        const platform::EntryLock lock;
         std::string message = std::string("Command abandoned: unexpected failure in ") + where;
         if (what != nullptr) message += std::string(": ") + what;
         MessageBoxFyi(getGlobalHandle(), message.c_str(), "Internal error", 0, kSource, __LINE__);

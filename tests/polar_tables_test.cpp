@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "compute/binary_file.h"
@@ -145,6 +146,43 @@ TEST_P(PolarTablesLayout, UnacceptedChecksumStopsWithStatus4NamingIt) {
     EXPECT_FALSE(POLAR_FILE.is_open());
 }
 
+TEST_P(PolarTablesLayout, CoefficientOutsideTheChecksumRangeOrNotFiniteIsCorrupt) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string where =
+        " AT ANGLE -8 FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  0.06  0  100000 IS NOT ";
+    const std::string liftRule = "A FINITE NUMBER OF MAGNITUDE BELOW 8388608\n";
+    struct Case {
+        float lift, drag;
+        std::string message;  // empty: the file loads
+    };
+    // Every lift (or drag) value of the file is the given one; the first
+    // record's first value is the one named.
+    const Case cases[] = {
+        {1e30f, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT 1e+30" + where + liftRule},
+        {nan, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT nan" + where + liftRule},
+        {inf, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT inf" + where + liftRule},
+        {8388608.0f, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT 8.38861e+06" + where + liftRule},
+        {std::nextafter(8388608.0f, 0.0f), 0.01f, ""},
+        {-8388608.0f, 0.01f, ""},
+        {0.5f, nan, "\n POLAR FILE CORRUPT: DRAG COEFFICIENT nan" + where + "A FINITE NUMBER\n"},
+    };
+    for (const Case& c : cases) {
+        EngineFiles files;
+        PolarContent content;
+        content.lift = [&c](float, float, float, float, float) { return c.lift; };
+        content.drag = [&c](float, float, float, float, float) { return c.drag; };
+        files.Open(Build(content));
+        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        EXPECT_EQ(files.Output(), c.message) << c.lift;
+        EXPECT_EQ(except_, c.message.empty() ? 0 : 4) << c.lift;
+        if (!c.message.empty()) {
+            for (float v : l.data) ASSERT_EQ(v, 0.0f) << c.lift;
+        }
+        EXPECT_FALSE(POLAR_FILE.is_open());
+    }
+}
+
 TEST(PolarTables, DimensionsThatDoNotMatchTheHeaderAreRefused) {
     EngineFiles files;
     files.Open(Build(PolarContent{}));
@@ -164,6 +202,9 @@ TEST(PolarChecksum, AddsTruncatedCoefficientTimes256AndWraps) {
     EXPECT_EQ(polar_checksum_add(0, -0.999f), -255);  // toward zero
     EXPECT_EQ(polar_checksum_add(std::numeric_limits<int32_t>::max(), 0.5f),
               std::numeric_limits<int32_t>::min() + 127);
+    // values it does not cover add nothing (the loaders refuse them)
+    EXPECT_EQ(polar_checksum_add(7, 1e30f), 7);
+    EXPECT_EQ(polar_checksum_add(7, std::numeric_limits<float>::quiet_NaN()), 7);
 }
 
 TEST(PolarChecksum, AcceptedListHasTheFourOriginalValuesAndEndsWithTheMarker) {

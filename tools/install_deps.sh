@@ -9,4 +9,4 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev \
   libboost-filesystem-dev libboost-system-dev openjdk-17-jdk-headless xfoil \
-  gcc python3 libjs-jquery libjs-jquery-flot libjs-excanvas
+  gcc python3 libjs-jquery libjs-jquery-flot libjs-excanvas clang libclang-rt-dev

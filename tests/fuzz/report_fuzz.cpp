@@ -1,0 +1,47 @@
+// Report text through the scanners: the blade geometry tables of a design
+// report, the performance rows of a performance report, the summary rows of
+// a result page and the efficiency lines of the first design step, read
+// from the input as the host reads the engine's output files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/except.h"
+#include "design/getperf.h"
+#include "design/job_records.h"
+#include "design/result_rows.h"
+#include "tests/fuzz/fuzz_scratch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = fuzz_support::ScratchDir() + "report.out";
+    fuzz_support::WriteFile(path, data, size);
+
+    ExtractGeometry geometry(path);
+    Propeller_geom stations[ExtractGeometry::kMaxGeometryRead] = {};
+    for (int table = 0; table < 3; ++table) {
+        geometry.Get_Geometry(stations, ExtractGeometry::kMaxGeometryRead);
+        if (geometry.notFound != 0) break;
+    }
+
+    for (int n : {1, 3}) {
+        std::vector<float> efficiencies(static_cast<std::size_t>(n) * n, 0.0f);
+        std::vector<Operating_Point> points(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            points[i].loadKind = 1 + i % 3;
+            points[i].loadValue = 0.1f;
+        }
+        std::vector<Performance> results(static_cast<std::size_t>(n) * n);
+        try {
+            GetPerformance read(path, n, efficiencies.data(), points.data(), results.data());
+        } catch (const MyExceptionTypes&) {
+            // too few results: the host's answer to a short report
+        }
+    }
+    ReadResultRows(path);
+
+    char line[kScanLineBuffer];
+    Scan_opt efficiencies(path, Key{"EFFICIENCY   = ", 1, 0}, line);
+    for (int found = 0; found < 100 && efficiencies.Search_For_KEY() == 0; ++found) {
+    }
+    return 0;
+}
