@@ -31,29 +31,39 @@ std::FILE* BinaryFile::reopen() {
 void BinaryFile::close() {
     if (fp != nullptr) std::fclose(fp);
     fp = nullptr;
+    position = filled = 0;
 }
 
-namespace {
-
-template <typename T>
-void read4(std::FILE* fp, bool& shortRead, T& value) {
-    static_assert(sizeof(T) == 4, "polar items are 4 bytes");
-    unsigned char bytes[4];
-    if (fp == nullptr || std::fread(bytes, 1, 4, fp) != 4) {
-        shortRead = true;
-        return;
+bool BinaryFile::next_item(unsigned char item[4]) {
+    if (filled - position < 4 && fp != nullptr) {
+        // Keep the unread tail (items are 4 bytes, so normally none) and
+        // read ahead as much as the buffer holds.
+        constexpr std::size_t kReadAhead = 1 << 16;
+        if (buffer.size() < kReadAhead) buffer.resize(kReadAhead);
+        const std::size_t tail = filled - position;
+        std::memmove(buffer.data(), buffer.data() + position, tail);
+        position = 0;
+        filled = tail + std::fread(buffer.data() + tail, 1, buffer.size() - tail, fp);
     }
-    std::memcpy(&value, bytes, 4);
+    if (fp == nullptr || filled - position < 4) {
+        shortRead = true;
+        return false;
+    }
+    std::memcpy(item, buffer.data() + position, 4);
+    position += 4;
+    return true;
 }
-
-}  // namespace
 
 RBinaryFile& RBinaryFile::operator>>(int& value) {
-    read4(fp, shortRead, value);
+    static_assert(sizeof(int) == 4, "polar items are 4 bytes");
+    unsigned char item[4];
+    if (next_item(item)) std::memcpy(&value, item, 4);
     return *this;
 }
 
 RBinaryFile& RBinaryFile::operator>>(float& value) {
-    read4(fp, shortRead, value);
+    static_assert(sizeof(float) == 4, "polar items are 4 bytes");
+    unsigned char item[4];
+    if (next_item(item)) std::memcpy(&value, item, 4);
     return *this;
 }

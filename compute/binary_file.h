@@ -1,14 +1,19 @@
 // Raw 4-byte reader of the binary polar database.
 //
-// Items are read as raw bytes in the machine's order. A read past the end
+// Items are read as raw bytes in the machine's order, through a buffer of
+// the reader's own that is refilled by large reads (a database holds
+// hundreds of thousands of items; one stdio call each cost several
+// milliseconds per engine run). A read past the end
 // of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
 // using stale values. The stream is closed by close(), by a later open()
 // and by the destructor, so no handle is ever leaked.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class BinaryFile {
 public:
@@ -29,9 +34,15 @@ public:
     bool short_read() const { return shortRead; }
 
 protected:
+    // Next 4-byte item into `item`; false (and short_read) at the end.
+    bool next_item(unsigned char item[4]);
+
     std::FILE* fp = nullptr;
     bool shortRead = false;
     std::string lastPath;
+    std::vector<unsigned char> buffer;  // bytes read ahead from `fp`
+    std::size_t position = 0;           // next unread byte of `buffer`
+    std::size_t filled = 0;             // bytes of `buffer` that hold file data
 };
 
 class RBinaryFile : public BinaryFile {
