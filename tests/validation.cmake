@@ -23,4 +23,7 @@ endif()
 if(Python3_Interpreter_FOUND)
   add_test(NAME Validation.Metrics
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/validation/metrics_test.py)
+  add_test(NAME Validation.SectionGeometry
+           COMMAND ${Python3_EXECUTABLE}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/validation/section_geometry_test.py)
 endif()

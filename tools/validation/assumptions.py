@@ -3,14 +3,19 @@ chord and blade angle: the section family and its polar database, the
 thickness and camber along the radius, and how the measured blade angle
 enters the project.
 
-The blade angles of the tables are taken as the angle of the section's
-chord line (leading edge to trailing edge) to the plane of rotation, the
-line from which the databases' angles of attack are counted; they go
-unchanged into the project's twist column, and every point is analysed at
-a blade angle at 75 % radius equal to the geometry's own (so the twist
-column is used as measured, shifted by the --pitch-offset option only)."""
+The databases count the angle of attack from the section's chord line
+(leading edge to trailing edge). On the DA blades the tables' blade angles
+are taken as chord-line angles and go unchanged into the project's twist
+column. On the APC blades (assumed flat-bottomed sections) they are taken
+as the angle of the flat bottom, the line a flat surface under the blade
+takes, and the twist column is the measured angle plus the angle between
+that line and the chord line of the assumed section at each station. Every
+point is analysed at a blade angle at 75 % radius equal to the twist
+column's own, so each station runs at its twist (shifted by the
+sensitivity's pitch offset only)."""
 
 import measured
+import section_geometry
 
 DEFAULT_DATABASE = "data/naca4_polars.bin"
 SDA1075_COORDINATES = "data/validation/sda1075.dat"
@@ -30,7 +35,9 @@ def apc_thickness(r):
     return 0.08 + 0.06 * max(0.0, 0.5 - r) / 0.35
 
 
-APC_CAMBER = 0.04
+# Reference lines of the measured blade angles.
+CHORD_LINE = "chord line"
+FLAT_BOTTOM = "flat bottom"
 
 # Section family of every propeller (by table name prefix) and the polar
 # database it runs on unless the command line names another. A database
@@ -49,8 +56,8 @@ def family_of(name):
 
 
 class Section:
-    """The section data of one family: thickness law, camber, and the text
-    that states them."""
+    """The section data of one family: thickness law, camber, the line the
+    measured blade angles refer to, and the text that states them."""
 
     def __init__(self, family, root):
         self.family = family
@@ -58,22 +65,47 @@ class Section:
             points = measured.read_coordinates(root + "/" + SDA1075_COORDINATES)
             (t, xt), (c, xc) = measured.section_thickness_and_camber(points)
             self.tc = round(t, 4)
-            self.camber = round(c, 4)
+            self.camber = lambda t: round(c, 4)
             self.thickness = lambda r: self.tc
+            self.reference = CHORD_LINE
             self.text = ("SDA1075 over the whole blade: t/c %.4f (at x/c %.2f) and camber %.4f "
                          "(at x/c %.2f), measured from `%s`; the same section inboard of "
-                         "r/R 0.30, where the root fitting is" % (t, xt, c, xc,
-                                                                  SDA1075_COORDINATES))
+                         "r/R 0.30, where the root fitting is. Blade angles taken as chord-line "
+                         "angles." % (t, xt, c, xc, SDA1075_COORDINATES))
         else:
-            self.camber = APC_CAMBER
+            self.camber = section_geometry.flat_bottom_camber
             self.thickness = apc_thickness
-            self.text = ("not published; assumed thin cambered sections: camber %.2f, t/c 0.14 "
-                         "at r/R 0.15 falling linearly to 0.08 at r/R 0.5, 0.08 outboard"
-                         % APC_CAMBER)
+            self.reference = FLAT_BOTTOM
+            self.text = (
+                "not published; assumed thin flat-bottomed sections, as molded small electric "
+                "and slow-flyer blades have: t/c 0.14 at r/R 0.15 falling linearly to 0.08 at "
+                "r/R 0.5, 0.08 outboard; the NACA 4-digit section of that thickness whose lower "
+                "surface lies on its chord line from 25 %% chord aft (camber %.3f · t/c, "
+                "0.039 outboard; %.2f, the database's largest, inboard of r/R 0.24). Blade "
+                "angles taken as flat-bottom angles: twist = measured angle + the angle between "
+                "the chord line and the line under the lower surface, computed from the "
+                "section (%.2f° at t/c 0.08, %.2f° at the root)"
+                % (section_geometry.FLAT_BOTTOM_CAMBER_PER_THICKNESS,
+                   section_geometry.CAMBER_AXIS_END,
+                   section_geometry.naca4_lower_surface_angle(
+                       0.08, section_geometry.flat_bottom_camber(0.08)),
+                   section_geometry.naca4_lower_surface_angle(
+                       apc_thickness(HUB_RATIO),
+                       section_geometry.flat_bottom_camber(apc_thickness(HUB_RATIO)))))
 
-    def stations(self, geometry, thickness_scale=1.0, camber=None, hub=HUB_RATIO):
+    def stations(self, geometry, thickness_scale=1.0, camber=None, hub=HUB_RATIO,
+                 reference=None):
         """Project geometry rows (r/R, chord/D, camber, t/c, twist) from the
-        measured (r/R, c/D, beta) rows from r/R `hub` outward."""
-        camber = self.camber if camber is None else camber
-        return [(r, c, camber, round(self.thickness(r) * thickness_scale, 4), beta)
-                for r, c, beta in geometry if r >= hub - 1e-9]
+        measured (r/R, c/D, beta) rows from r/R `hub` outward; `camber` and
+        `reference` replace the family's camber and blade-angle reference."""
+        reference = reference or self.reference
+        rows = []
+        for r, c, beta in geometry:
+            if r < hub - 1e-9:
+                continue
+            t = round(self.thickness(r) * thickness_scale, 4)
+            m = round(self.camber(t) if camber is None else camber, 4)
+            if reference == FLAT_BOTTOM:
+                beta = round(beta + section_geometry.naca4_lower_surface_angle(t, m), 4)
+            rows.append((r, c, m, t, beta))
+        return rows

@@ -18,14 +18,14 @@ class Setup:
     """A propeller with the assumptions it runs under."""
 
     def __init__(self, prop, family, section, engine, database_label, pitch_offset=0.0,
-                 thickness_scale=1.0, camber=None, hub=None):
+                 thickness_scale=1.0, camber=None, hub=None, reference=None):
         self.prop = prop
         self.family = family
         self.section = section
         self.engine = engine
         self.database_label = database_label
         self.stations = section.stations(prop.geometry, thickness_scale, camber,
-                                         hub or assumptions.HUB_RATIO)
+                                         hub or assumptions.HUB_RATIO, reference)
         self.reference = project_text.reference_angle(self.stations)
         self.blade_angle = self.reference + pitch_offset
         self.activity_factor = engine.activity_factor(prop.name, prop.diameter, prop.blades,

@@ -96,11 +96,16 @@ def _assumptions(lines, evaluations, families):
               "r/R 0.15 to 1.00 (the tip edge station included as measured). The hub is the "
               "first station, r/R %.2f. Resolution \"fine\" (%d radial intervals)."
               % (assumptions.HUB_RATIO, 10),
-              "- Blade-angle reference: the measured angles are taken as chord-line angles (the "
-              "line the databases count the angle of attack from) and go unchanged into the "
-              "twist column. Every point is analysed with the load \"BETA_75\" equal to the "
-              "twist at r/R 0.75 as the deck writer interpolates it, so the blade-angle offset "
-              "of the analysis is zero and each station runs at its measured angle.",
+              "- Blade-angle reference: the databases count the angle of attack from the "
+              "chord line. On the DA blades the measured angles are taken as chord-line angles "
+              "and go unchanged into the twist column. On the APC blades, assumed "
+              "flat-bottomed, they are taken as angles of the flat bottom (the line a flat "
+              "surface under the blade takes; UIUC does not state its reference line), and the "
+              "twist column is the measured angle plus the angle between that line and the "
+              "assumed section's chord line, computed from the section at each station (see "
+              "the table below). Every point is analysed with the load \"BETA_75\" equal to "
+              "the twist at r/R 0.75 as the deck writer interpolates it, so the blade-angle "
+              "offset of the analysis is zero and each station runs at its twist.",
               "- The analysis scales the chords to the project's activity factor. The project "
               "therefore states the geometry's own activity factor, found from one trial run "
               "(the echoed chords at a trial factor of 10 000).",
@@ -138,8 +143,12 @@ def _sensitivity(lines, sensitivities):
               "blade angle of every station by ±1° (the uncertainty of the measured angles "
               "and of their reference line), the hub of the analysis at r/R 0.30 (the "
               "stations inboard left out; on the DA blades the root fitting ends there), and "
-              "for the APC propellers, whose sections are not published, the assumed camber "
-              "and thickness.", "",
+              "for the APC propellers, whose sections are not published, the blade-angle "
+              "reference and the assumed camber and thickness (camber 0.03 or 0.05 at every "
+              "station; t/c scaled with the camber following the flat-bottom rule; a thin "
+              "section with the hollow lower side of a camber above half its thickness, at "
+              "the end of the database's camber axis). Each variant computes the "
+              "flat-bottom angle from its own section.", "",
               "| propeller | as assumed | " + " | ".join(names) + " |",
               "|---|---|" + "---|" * len(names)]
     for prop, base, variants in ((s[0], s[2], s[1]) for s in sensitivities):

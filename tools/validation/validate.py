@@ -121,10 +121,13 @@ SENSITIVITY = [
     ("blade angle −1°", {"pitch_offset": -1.0}, None),
     ("blade angle +1°", {"pitch_offset": 1.0}, None),
     ("hub at r/R 0.30", {"hub": 0.30}, None),
+    ("APC angles to the chord line", {"reference": assumptions.CHORD_LINE}, "APC"),
     ("APC camber 0.03", {"camber": 0.03}, "APC"),
     ("APC camber 0.05", {"camber": 0.05}, "APC"),
     ("APC t/c × 0.75", {"thickness_scale": 0.75}, "APC"),
     ("APC t/c × 1.25", {"thickness_scale": 1.25}, "APC"),
+    ("APC t/c × 0.75, camber 0.06 (hollow lower side)",
+     {"thickness_scale": 0.75, "camber": 0.06}, "APC"),
 ]
 
 
