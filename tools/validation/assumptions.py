@@ -35,6 +35,40 @@ def apc_thickness(r):
     return 0.08 + 0.06 * max(0.0, 0.5 - r) / 0.35
 
 
+# Blades measured twice, on hubs of different pitch: the other table and
+# this hub's blade angle minus the other's. The DA4002 9x4.76 is the
+# 9x6.75 blade on a hub that lowers its pitch by 5° (its nominal pitch
+# follows from exactly that), yet the two measured tables differ by only
+# 2.98 to 3.58° from r/R 0.4 to 0.9 (3.07° at 0.75) and their chords by
+# 1.5 %: at least one table is off by 1° or more. Taking both as equally
+# good measurements of one blade, each is analysed with the mean of the
+# two, the other's angles shifted by the hub offset.
+SAME_BLADE = {
+    "da4002_9x4.76": ("da4002_9x6.75", -5.0),
+    "da4002_9x6.75": ("da4002_9x4.76", 5.0),
+}
+
+
+def reconcile(props):
+    """Sets each propeller's geometry to the one analysed (r/R, c/D, beta)
+    and keeps its table as `table_geometry`: the table itself, or for a
+    blade of SAME_BLADE whose other table is among `props`, the station by
+    station mean of both tables (chord and blade angle; the other's angle
+    shifted by the hub offset)."""
+    tables = {p.name: list(p.geometry) for p in props}
+    for p in props:
+        p.table_geometry = tables[p.name]
+        other, offset = SAME_BLADE.get(p.name, (None, 0.0))
+        if other not in tables:
+            continue
+        theirs = {round(r, 6): (c, beta) for r, c, beta in tables[other]}
+        if set(theirs) != {round(r, 6) for r, _, _ in p.table_geometry}:
+            raise ValueError("%s and %s are measured at different stations" % (p.name, other))
+        p.geometry = [(r, round(0.5 * (c + theirs[round(r, 6)][0]), 6),
+                       round(0.5 * (beta + theirs[round(r, 6)][1] + offset), 4))
+                      for r, c, beta in p.table_geometry]
+
+
 # Reference lines of the measured blade angles.
 CHORD_LINE = "chord line"
 FLAT_BOTTOM = "flat bottom"

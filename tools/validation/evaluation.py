@@ -18,13 +18,18 @@ class Setup:
     """A propeller with the assumptions it runs under."""
 
     def __init__(self, prop, family, section, engine, database_label, pitch_offset=0.0,
-                 thickness_scale=1.0, camber=None, hub=None, reference=None):
+                 thickness_scale=1.0, camber=None, hub=None, reference=None,
+                 table_geometry=False, tip_angle_inboard=False):
         self.prop = prop
         self.family = family
         self.section = section
         self.engine = engine
         self.database_label = database_label
-        self.stations = section.stations(prop.geometry, thickness_scale, camber,
+        geometry = list(prop.table_geometry if table_geometry else prop.geometry)
+        if tip_angle_inboard:
+            # The tip edge station takes the blade angle of the station inboard.
+            geometry[-1] = geometry[-1][:2] + geometry[-2][2:]
+        self.stations = section.stations(geometry, thickness_scale, camber,
                                          hub or assumptions.HUB_RATIO, reference)
         self.reference = project_text.reference_angle(self.stations)
         self.blade_angle = self.reference + pitch_offset

@@ -115,26 +115,35 @@ class Context:
                 for f in assumptions.FAMILIES}
 
 
-# One assumption changed at a time; the SDA1075 section is measured, so its
-# thickness and camber are not varied.
+def _apc(prop):
+    return assumptions.family_of(prop.name) == "APC"
+
+
+# One assumption changed at a time, with the propellers it applies to (None:
+# every one); the SDA1075 section is measured, so its thickness and camber
+# are not varied.
 SENSITIVITY = [
     ("blade angle −1°", {"pitch_offset": -1.0}, None),
     ("blade angle +1°", {"pitch_offset": 1.0}, None),
     ("hub at r/R 0.30", {"hub": 0.30}, None),
-    ("APC angles to the chord line", {"reference": assumptions.CHORD_LINE}, "APC"),
-    ("APC camber 0.03", {"camber": 0.03}, "APC"),
-    ("APC camber 0.05", {"camber": 0.05}, "APC"),
-    ("APC t/c × 0.75", {"thickness_scale": 0.75}, "APC"),
-    ("APC t/c × 1.25", {"thickness_scale": 1.25}, "APC"),
+    ("DA tip station at the blade angle of r/R 0.95", {"tip_angle_inboard": True},
+     lambda prop: assumptions.family_of(prop.name) == "SDA1075"),
+    ("DA4002 tables as measured", {"table_geometry": True},
+     lambda prop: prop.geometry != prop.table_geometry),
+    ("APC angles to the chord line", {"reference": assumptions.CHORD_LINE}, _apc),
+    ("APC camber 0.03", {"camber": 0.03}, _apc),
+    ("APC camber 0.05", {"camber": 0.05}, _apc),
+    ("APC t/c × 0.75", {"thickness_scale": 0.75}, _apc),
+    ("APC t/c × 1.25", {"thickness_scale": 1.25}, _apc),
     ("APC t/c × 0.75, camber 0.06 (hollow lower side)",
-     {"thickness_scale": 0.75, "camber": 0.06}, "APC"),
+     {"thickness_scale": 0.75, "camber": 0.06}, _apc),
 ]
 
 
 def _sensitivity(ctx, prop, base):
     variants = []
-    for name, change, family in SENSITIVITY:
-        if family is not None and assumptions.family_of(prop.name) != family:
+    for name, change, applies in SENSITIVITY:
+        if applies is not None and not applies(prop):
             variants.append((name, None))
             continue
         e = ev.Evaluation(ctx.setup(prop, **change), with_static=False)
@@ -192,6 +201,7 @@ def main(argv):
     try:
         ctx = Context(args, work)
         props = measured.read_all(os.path.join(ctx.root, "data", "validation"))
+        assumptions.reconcile(props)
         if args.propeller:
             props = [p for p in props if p.name in args.propeller]
         if args.check:
