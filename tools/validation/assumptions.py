@@ -111,8 +111,8 @@ class Section:
             self.thickness = apc_thickness
             self.reference = FLAT_BOTTOM
             self.text = (
-                "not published; assumed thin flat-bottomed sections, as molded small electric "
-                "and slow-flyer blades have: t/c 0.14 at r/R 0.15 falling linearly to 0.08 at "
+                "not published; assumed thin flat-bottomed sections, common on small molded "
+                "propeller blades: t/c 0.14 at r/R 0.15 falling linearly to 0.08 at "
                 "r/R 0.5, 0.08 outboard; the NACA 4-digit section of that thickness whose lower "
                 "surface lies on its chord line from 25 %% chord aft (camber %.3f · t/c, "
                 "0.039 outboard; %.2f, the database's largest, inboard of r/R 0.24). Blade "

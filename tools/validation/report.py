@@ -220,6 +220,73 @@ def _propeller(lines, e, h, figure_path):
               "", "![%s](%s)" % (prop.name, figure_path), ""]
 
 
+def _zero_thrust_trend(lines, evaluations):
+    """Zero-thrust J of the lowest- and highest-RPM runs that have it,
+    measured and predicted: how the sections' zero-lift angle moves with the
+    Reynolds number in the polars and in the wind tunnel."""
+    lines += ["## What bounds the agreement", "",
+              "Zero-thrust J of the lowest- and the highest-RPM run that reach zero thrust "
+              "(measured and predicted; * extrapolated prediction). Near zero thrust the "
+              "outer sections work close to their zero-lift angle, so the change of J₀ with "
+              "RPM shows how that angle moves with the Reynolds number, in the polars and in "
+              "the wind tunnel.", "",
+              "| propeller | RPM | measured J₀ | predicted J₀ | change, measured / predicted |",
+              "|---|---|---|---|---|"]
+    for e in evaluations:
+        runs = sorted((r for r in e.runs
+                       if r.zero_measured is not None and r.zero_predicted is not None),
+                      key=lambda r: r.run.rpm)
+        if len(runs) < 2:
+            continue
+        low, high = runs[0], runs[-1]
+
+        def pred(r):
+            return "%.3f%s" % (r.zero_predicted, "*" if r.zero_extrapolated else "")
+        lines.append("| %s | %d → %d | %.3f → %.3f | %s → %s | %+.3f / %+.3f |"
+                     % (e.setup.prop.name, low.run.rpm, high.run.rpm, low.zero_measured,
+                        high.zero_measured, pred(low), pred(high),
+                        high.zero_measured - low.zero_measured,
+                        high.zero_predicted - low.zero_predicted))
+    lines += ["", LIMITS, ""]
+
+
+# What the measured data and the polars leave open; figures of the data
+# files and the polar databases, which the report does not recompute.
+LIMITS = (
+    "- Blade angles. One degree at every station moves the mean errors by 10 to 20 points "
+    "(sensitivity table), and the measured angles are uncertain by more than that: the "
+    "two DA4002 tables of one blade disagree by 1.9° (above), Deters et al. found the "
+    "same image-based method under-reading twist, and UIUC does not state the reference "
+    "line. Between blades: the DA4022 9-in blade (c/R 0.23) and the DA4002 9x6.75 "
+    "blade (c/R 0.18) have the same design pitch and almost the same measured angle at "
+    "r/R 0.75 (18.97° and 18.79°), yet at J ≈ 0.27 and about 4 050 RPM the wider blade "
+    "gives only 3 % more thrust (CT 0.1166 against 0.1128) at the same power (CP 0.0726 "
+    "against 0.0729), where its chord is 29 % larger; the same DA4022 blades on 2, 3 and "
+    "4-blade hubs step in CT by 1.32 and 1.60, which the analysis reproduces within 2 %. "
+    "The difference between those two blades' real angles is therefore likely 1.5 to 2° "
+    "larger than their tables say; −1° on the DA4022 table brings its three propellers "
+    "to 6 to 8 %.\n"
+    "- Section polars at Reynolds numbers 2·10⁴ to 10⁵. The SDA1075 database (xfoil, "
+    "Ncrit 7) puts the section's zero-lift angle at +0.3° at 2·10⁴, 0.0° at 3·10⁴, −1.3° "
+    "at 5·10⁴, −1.7° at 7·10⁴ and −1.8° at 10⁵ (thin-aerofoil value of its mean line "
+    "−1.45°; lift slope 0.099–0.106 per degree and CLmax 1.21–1.23 from 5·10⁴ to 10⁵). "
+    "The measured zero-thrust J of the DA blades moves less with RPM than the predicted "
+    "one (table above): the polars' zero-lift angle moves further with the Reynolds "
+    "number than the blades' does, and the high-RPM runs that reach zero thrust carry "
+    "large relative errors. Databases made at Ncrit 5 and 9 (records in "
+    "`tools/polar_gen/runs/`) move the errors of single propellers by up to 12 points "
+    "either way but raise their mean (see `data/README.md`).\n"
+    "- APC sections. Not published; the slow flyer reaches zero thrust at J 0.59–0.62 "
+    "with a measured angle of 9.5° at r/R 0.75 (geometric P/D 0.40), which asks for "
+    "sections whose zero-lift line lies about 5° above the measured line. The "
+    "flat-bottomed section gives about 3.5° of that (its zero-lift angle, −2.5° at a "
+    "Reynolds number of 10⁵, and its 1° reference angle); 2 to 3° more at every station "
+    "bring the slow flyer to 12 to 13 % in CT and 10 to 16 % in CP. A "
+    "thinner, more cambered section (hollow lower side) helps the power more than the "
+    "thrust, and the default database's camber axis ends at 0.06, so a camber above "
+    "that cannot be represented (the lookup clamps).")
+
+
 def write(path, figures, evaluations, healths, families, sensitivities):
     """The report and one figure per propeller."""
     os.makedirs(figures, exist_ok=True)
@@ -233,6 +300,7 @@ def write(path, figures, evaluations, healths, families, sensitivities):
     _summary(lines, evaluations, healths)
     _assumptions(lines, evaluations, families)
     _sensitivity(lines, sensitivities)
+    _zero_thrust_trend(lines, evaluations)
     for e, h in zip(evaluations, healths):
         name = _figure(e, figures)
         _propeller(lines, e, h, link_dir + "/" + name)
