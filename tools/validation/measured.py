@@ -23,7 +23,8 @@ class Propeller:
         self.title = ""
         self.blades = 0
         self.diameter = 0.0       # metres
-        self.geometry = []        # (r/R, c/D, beta deg)
+        self.geometry = []        # (r/R, c/D, beta deg), as analysed
+        self.table_geometry = self.geometry   # as in the table
         self.runs = []
         self.static = []          # (RPM, CT, CP)
 
