@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "design/job_progress.h"
 #include "design/blade_sections.h"
+#include "design/job_progress.h"
 #include "design/report_geometry.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"

@@ -52,13 +52,22 @@ def view_axes(towards, up_hint):
     return right, cross(towards, right), towards
 
 
-def render(triangles, width, height, view, frame):
-    """Draws the triangles into a width x height pixel buffer; `frame` is
-    (centre, half-extent) of the world box to fit. Returns rows of RGB."""
+def projected_extent(triangles, view):
+    """Centre (world) and half width and height of the view's picture."""
+    right, up, _ = view_axes(*view)
+    xs = [sum(p[i] * right[i] for i in range(3)) for t in triangles for p in t]
+    ys = [sum(p[i] * up[i] for i in range(3)) for t in triangles for p in t]
+    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    centre = tuple(cx * right[i] + cy * up[i] for i in range(3))
+    return centre, (max(xs) - min(xs)) / 2, (max(ys) - min(ys)) / 2
+
+
+def render(triangles, width, height, view, centre, scale):
+    """Draws the triangles into a width x height pixel buffer, `centre` (a
+    world point) in the middle, `scale` pixels per unit length. Returns rows
+    of RGB."""
     right, up, towards = view_axes(*view)
     light = normalised(LIGHT)
-    centre, half = frame
-    scale = 0.46 * min(width, height) / half
     depth = [[-1e30] * width for _ in range(height)]
     image = [[BACKGROUND] * width for _ in range(height)]
     for tri in triangles:
@@ -132,14 +141,6 @@ def write_png(path, rows):
         out.write(chunk(b"IEND", b""))
 
 
-def bounding_frame(triangles):
-    lo = [min(p[i] for t in triangles for p in t) for i in range(3)]
-    hi = [max(p[i] for t in triangles for p in t) for i in range(3)]
-    centre = tuple((lo[i] + hi[i]) / 2 for i in range(3))
-    half = max(math.sqrt(sum(((hi[i] - lo[i]) / 2) ** 2 for i in range(3))), 1e-9)
-    return centre, half
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("stl")
@@ -148,10 +149,14 @@ def main():
                         help="size of each view in pixels")
     args = parser.parse_args()
     triangles = read_stl(args.stl)
-    frame = bounding_frame(triangles)
     width, height = args.size
+    extents = [projected_extent(triangles, view) for view in VIEWS]
+    # one scale for all views, the largest that fits each into its panel
+    scale = 0.92 * SUPERSAMPLE * min(min(width / max(w, 1e-9), height / max(h, 1e-9)) / 2
+                                     for _, w, h in extents)
     panels = [downsampled(render(triangles, width * SUPERSAMPLE, height * SUPERSAMPLE, view,
-                                 frame), SUPERSAMPLE) for view in VIEWS]
+                                 centre, scale), SUPERSAMPLE)
+              for view, (centre, _, _) in zip(VIEWS, extents)]
     rows = [sum((panel[y] for panel in panels), []) for y in range(height)]
     write_png(args.png, rows)
 
