@@ -11,6 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kReferenceRadius = 0.75;  // r/R of the blade angle
 constexpr int kMaxBlades = 30;
+constexpr double kMaxDiameter = 1000;  // m; keeps every coordinate a float
 
 // Linear interpolation of the stations' `field` at r/R `x`; the stations
 // bracket x.
@@ -83,8 +84,9 @@ std::string ExportInputProblem(const BladeGeometry& geometry, const ExportConven
     if (!conventionsProblem.empty()) return conventionsProblem;
     std::ostringstream problem;
     const std::vector<Propeller_geom>& s = geometry.stations;
-    if (!(geometry.diameter > 0) || !std::isfinite(geometry.diameter))
-        problem << "the diameter " << geometry.diameter << " is not positive";
+    if (!(geometry.diameter > 0 && geometry.diameter <= kMaxDiameter))
+        problem << "the diameter " << geometry.diameter << " m is not in (0, " << kMaxDiameter
+                << "]";
     else if (!(geometry.hubRatio >= 0 && geometry.hubRatio < 1))
         problem << "the hub ratio " << geometry.hubRatio << " is not in [0, 1)";
     else if (geometry.bladeCount < 1 || geometry.bladeCount > kMaxBlades)

@@ -31,7 +31,7 @@ std::string ExportConventionsProblem(const ExportConventions& conventions);
 // can: the conventions as above, and at least two stations from hub to tip
 // with r/R strictly increasing in (0, 1], positive chords (the tip's may be
 // zero), t/c in (0, 1), camber in [0, 0.2], twist in (-90, 90), stations
-// on both sides of r/R 0.75, a positive diameter, a hub ratio in [0, 1)
+// on both sides of r/R 0.75, a diameter in (0, 1000] m, a hub ratio in [0, 1)
 // and 1 to 30 blades.
 std::string ExportInputProblem(const BladeGeometry& geometry, const ExportConventions& conventions);
 

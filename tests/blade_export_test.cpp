@@ -391,6 +391,8 @@ TEST(BladeExport, RefusesWhatItCannotBuild) {
          "at least 2 are needed"},
         {"no blades", [](BladeGeometry& g, ExportConventions&) { g.bladeCount = 0; },
          "the blade number 0"},
+        {"diameter beyond a float", [](BladeGeometry& g, ExportConventions&) { g.diameter = 1e300; },
+         "the diameter 1e+300 m is not in (0, 1000]"},
         {"stacking point off the chord",
          [](BladeGeometry&, ExportConventions& c) { c.stackingPoint = 1.5; }, "stacking point 1.5"},
         {"too few chord intervals",
