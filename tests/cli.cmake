@@ -21,7 +21,7 @@ if(TARGET skarvel)
       "BadCommandNumber|send@@${SKARVEL_CLI_DIR}/example.prj@@5x|not a command number|2"
       "NoCommand|--log|no command given|2"
       "Help|--help|usage: skarvel.*Exit status|0"
-      "Export|export@@${SKARVEL_CLI_DIR}/design.prj@@--rotation@@left@@--output@@${SKARVEL_CLI_DIR}/left|Best design candidate: 3 blades, diameter 1.9000 m.*blade angle at 0.75 R [0-9.]+ deg.*left-hand.*\\([0-9]+ sections, metres\\) [^\n]*/left.sections.txt\n.*one blade \\([0-9]+ triangles\\) +[^\n]*/left.blade.stl\n.*/left.rotor.stl|0"
+      "Export|export@@${SKARVEL_CLI_DIR}/design.prj@@--rotation@@left@@--output@@cli/left|Best design candidate: 3 blades, diameter 1.9000 m.*blade angle at 0.75 R [0-9.]+ deg.*left-hand.*\\([0-9]+ sections, metres\\) [^\n]*/tests/cli/left.sections.txt\n.*one blade \\([0-9]+ triangles\\) +[^\n]*/left.blade.stl\n.*/left.rotor.stl|0"
       "ExportOfTheGivenBlade|export@@${SKARVEL_CLI_DIR}/example.prj@@--from@@geometry|The project's blade geometry: 2 blades.*example.rotor.stl|0"
       "ExportWrongOption|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@half|wrong option --stack half|2"
       "ExportRefusedStackingPoint|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@2|skarvel: export: the stacking point 2 is not in \\[0, 1\\]|2")

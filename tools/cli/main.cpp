@@ -34,6 +34,9 @@ struct CliOptions {
     bool log = false;
     std::string command;
     std::vector<std::string> operands;
+    // Where the driver was started; paths given on the command line are
+    // taken relative to it.
+    std::string startDirectory;
 };
 
 struct CliCommand {
@@ -181,8 +184,10 @@ int RunExport(Session& session, const CliOptions& options) {
     BladeGeometry geometry;
     if (!ReadReportGeometry(base + (design ? ".des.html" : ".per.html"), geometry, problem))
         return Fail(session, problem);
-    const ExportPaths paths =
-        ExportPathsFor(request.outputBase.empty() ? base : request.outputBase);
+    const ExportPaths paths = ExportPathsFor(
+        request.outputBase.empty()
+            ? base
+            : (fs::path(options.startDirectory) / request.outputBase).lexically_normal().string());
     const std::string title = "skarvel " + fs::path(options.operands[0]).filename().string() +
                               (design ? " best design" : " blade geometry");
     ExportSummary summary;
@@ -313,6 +318,7 @@ int main(int argc, char** argv) {
     // Resolve the project path before moving to the root.
     CliOptions resolved = options;
     resolved.operands[0] = ProjectPath(options);
+    resolved.startDirectory = fs::current_path(ec).string();
     if (!fs::is_regular_file(resolved.operands[0], ec)) {
         std::cerr << "skarvel: cannot read the project file " << resolved.operands[0] << "\n";
         return kUsage;
