@@ -5,6 +5,7 @@ if(TARGET skarvel)
   file(MAKE_DIRECTORY ${SKARVEL_CLI_DIR})
   configure_file(${CMAKE_SOURCE_DIR}/examples/trainer_propeller.prj
                  ${SKARVEL_CLI_DIR}/example.prj COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/examples/ga_design.prj ${SKARVEL_CLI_DIR}/design.prj COPYONLY)
   file(READ ${CMAKE_SOURCE_DIR}/examples/trainer_propeller.prj SKARVEL_EXAMPLE_TEXT)
   string(REPLACE "<0.4    0.0121" "<-1    0.0121" SKARVEL_BROKEN_TEXT "${SKARVEL_EXAMPLE_TEXT}")
   file(WRITE ${SKARVEL_CLI_DIR}/broken.prj "${SKARVEL_BROKEN_TEXT}")
@@ -19,7 +20,11 @@ if(TARGET skarvel)
       "MissingProject|state@@${SKARVEL_CLI_DIR}/missing.prj|skarvel: cannot read the project file|2"
       "BadCommandNumber|send@@${SKARVEL_CLI_DIR}/example.prj@@5x|not a command number|2"
       "NoCommand|--log|no command given|2"
-      "Help|--help|usage: skarvel.*Exit status|0")
+      "Help|--help|usage: skarvel.*Exit status|0"
+      "Export|export@@${SKARVEL_CLI_DIR}/design.prj@@--rotation@@left@@--output@@cli/left|Best design candidate: 3 blades, diameter 1.9000 m.*blade angle at 0.75 R [0-9.]+ deg.*left-hand.*\\([0-9]+ sections, metres\\) [^\n]*/tests/cli/left.sections.txt\n.*one blade \\([0-9]+ triangles\\) +[^\n]*/left.blade.stl\n.*/left.rotor.stl|0"
+      "ExportOfTheGivenBlade|export@@${SKARVEL_CLI_DIR}/example.prj@@--from@@geometry|The project's blade geometry: 2 blades.*example.rotor.stl|0"
+      "ExportWrongOption|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@half|wrong option --stack half|2"
+      "ExportRefusedStackingPoint|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@2|skarvel: export: the stacking point 2 is not in \\[0, 1\\]|2")
   foreach(case ${SKARVEL_CLI_CASES})
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 name)

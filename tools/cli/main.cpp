@@ -4,6 +4,7 @@
 //   skarvel [--root DIR] [--log] state PROJECT_FILE
 //   skarvel [--root DIR] [--log] send PROJECT_FILE NN [NN...]
 //   skarvel [--root DIR] [--log] design|performance|map-rpm|map-speed PROJECT_FILE
+//   skarvel [--root DIR] [--log] export PROJECT_FILE [OPTION VALUE...]
 //
 // Exit status: 0 success, 1 a command failed, 2 wrong usage or unreadable
 // input. Each new job is one more entry in the command table below.
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "design/blade_sections.h"
 #include "design/job_progress.h"
+#include "design/report_geometry.h"
+#include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/session.h"
 
@@ -30,6 +34,9 @@ struct CliOptions {
     bool log = false;
     std::string command;
     std::vector<std::string> operands;
+    // Where the driver was started; paths given on the command line are
+    // taken relative to it.
+    std::string startDirectory;
 };
 
 struct CliCommand {
@@ -153,6 +160,43 @@ int RunMapSpeed(Session& session, const CliOptions& options) {
     return RunMap(session, options, 55, "the constant-speed map");
 }
 
+// Runs the job that analyses the blade to export (the design, or the
+// performance run of the project's geometry) and exports the blade its
+// result page lists.
+int RunExport(Session& session, const CliOptions& options) {
+    ExportRequest request;
+    std::string problem;
+    if (!ParseExportOptions({options.operands.begin() + 1, options.operands.end()}, request,
+                            problem)) {
+        std::cerr << "skarvel: " << problem << "\n";
+        return kUsage;
+    }
+    problem = ExportConventionsProblem(request.conventions);
+    if (!problem.empty()) {
+        std::cerr << "skarvel: export: " << problem << "\n";
+        return kUsage;
+    }
+    const bool design = request.source == ExportSource::Design;
+    const int status = RunJob(session, options, design ? 53 : 56,
+                              design ? "the design" : "the performance run");
+    if (status != kSuccess) return status;
+    const std::string base = BasePath(ProjectPath(options));
+    BladeGeometry geometry;
+    if (!ReadReportGeometry(base + (design ? ".des.html" : ".per.html"), geometry, problem))
+        return Fail(session, problem);
+    const ExportPaths paths = ExportPathsFor(
+        request.outputBase.empty()
+            ? base
+            : (fs::path(options.startDirectory) / request.outputBase).lexically_normal().string());
+    const std::string title = "skarvel " + fs::path(options.operands[0]).filename().string() +
+                              (design ? " best design" : " blade geometry");
+    ExportSummary summary;
+    problem = ExportPropeller(geometry, request.conventions, title, paths, &summary);
+    if (!problem.empty()) return Fail(session, "export: " + problem);
+    PrintExportSummary(std::cout, geometry, request, summary, paths);
+    return kSuccess;
+}
+
 const CliCommand kCliCommands[] = {
     {"state", "state PROJECT_FILE", "set the project up and print its state report", 1,
      RunState},
@@ -169,6 +213,21 @@ const CliCommand kCliCommands[] = {
      RunMapRpm},
     {"map-speed", "map-speed PROJECT_FILE",
      "performance map at constant forward speed (CONST_VELOCITY_MAP)", 1, RunMapSpeed},
+    {"export", "export PROJECT_FILE [OPTION VALUE...]",
+     "make the blade for CAD and 3-D printing: run the design (or the performance\n"
+     "      run) and write the blade's section coordinates (BASE.sections.txt) and\n"
+     "      closed surfaces of one blade and of the rotor on its hub as binary STL\n"
+     "      (BASE.blade.stl, BASE.rotor.stl); BASE is the project path without its\n"
+     "      extension. Options:\n"
+     "      --from design|geometry  the best candidate of the design (default), or\n"
+     "                              the project's blade geometry\n"
+     "      --rotation right|left   right-hand (clockwise seen from behind; default)\n"
+     "                              or left-hand propeller\n"
+     "      --stack F               chord fraction on the pitch-change axis (0.25)\n"
+     "      --blade-angle DEG       blade angle at 0.75 R (default: the geometry's)\n"
+     "      --chord-points N        N chord intervals per side of a section (60)\n"
+     "      --output BASE           other path and base name of the three files",
+     1, RunExport},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -259,6 +318,7 @@ int main(int argc, char** argv) {
     // Resolve the project path before moving to the root.
     CliOptions resolved = options;
     resolved.operands[0] = ProjectPath(options);
+    resolved.startDirectory = fs::current_path(ec).string();
     if (!fs::is_regular_file(resolved.operands[0], ec)) {
         std::cerr << "skarvel: cannot read the project file " << resolved.operands[0] << "\n";
         return kUsage;

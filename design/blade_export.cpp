@@ -1,0 +1,28 @@
+#include "design/blade_export.h"
+
+#include "design/blade_sections.h"
+#include "design/blade_surface.h"
+#include "design/section_file.h"
+#include "design/stl_writer.h"
+
+std::string ExportPropeller(const BladeGeometry& geometry, const ExportConventions& conventions,
+                            const std::string& title, const ExportPaths& paths,
+                            ExportSummary* summary) {
+    const std::string problem = ExportInputProblem(geometry, conventions);
+    if (!problem.empty()) return problem;
+    const std::vector<BladeSection> stations = StationSections(geometry, conventions);
+    FileWriteFailure failure;
+    if (!WriteSectionFile(paths.sections, title, stations, conventions, &failure))
+        return failure.Text();
+    const TriangleMesh blade = BladeSurface(geometry, conventions);
+    if (!WriteBinaryStl(paths.blade, blade, title + " - one blade", &failure)) return failure.Text();
+    const TriangleMesh rotor = RotorSurface(geometry, conventions);
+    if (!WriteBinaryStl(paths.rotor, rotor, title + " - rotor", &failure)) return failure.Text();
+    if (summary != nullptr) {
+        summary->sections = stations.size();
+        summary->bladeAngle75 = conventions.bladeAngle75.value_or(GeometryTwist75(geometry));
+        summary->bladeTriangles = blade.triangles.size();
+        summary->rotorTriangles = rotor.triangles.size();
+    }
+    return "";
+}
