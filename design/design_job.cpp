@@ -14,8 +14,8 @@
 #include "design/job_progress.h"
 #include "design/mkperf.h"
 #include "design/operation_trace.h"
-#include "design/perf_job.h"
 #include "design/plot.h"
+#include "design/result_paths.h"
 #include "design/run_exe.h"
 #include "design/write_failure.h"
 
@@ -97,7 +97,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             secondIn, firstIn, firstOut, useOptimumLoading);
         Borrowed<CreateBladesFile> bladesInUse(bladeWriter, blades.get());
         {
-            RunBlades designRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
+            RunBlades designRuns(windowHandle, geometry.polarPath, W, isStdAtmos, rootDirectory);
             ReportJobProgress("optimum-loading design (first.in -> first.out)");
             StopUnlessWritten(blades->WriteOpt() == 1, firstIn);
             designRuns.Execute(firstIn, firstOut);
@@ -167,7 +167,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         }
 
         // 3. Every candidate at every point, read back and ranked.
-        RunBlades analysisRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
+        RunBlades analysisRuns(windowHandle, geometry.polarPath, W, isStdAtmos, rootDirectory);
         ReportJobProgress("every candidate analysed at every point (perform.in -> perform.out)");
         analysisRuns.Execute(performIn, performOut);
         StopUnlessWritten(analysisRuns);

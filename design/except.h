@@ -26,8 +26,12 @@ void MessageBoxFyi(int handle, const char* message, const char* title, int style
 int MessageBoxModal(int handle, const char* message, const char* title, int style,
                     const char* file, int line);
 
-// The host window handle handed to every message box (never set: 0).
+// The host window handle handed to every message box: the host object's
+// window-handle field (never set: 0), or 0 while there is no host object.
 int getGlobalHandle();
+// The host object names its window-handle field here when it is created
+// and null when it is destroyed, so that the log needs no knowledge of it.
+void SetGlobalHandleSource(const int32_t* handle);
 
 class MyExceptionTypes {
 public:
@@ -64,12 +68,3 @@ class InvalidFileFormat {};
 class NGaussException {};
 class NUMException {};
 class MonotonicException {};
-
-// Raised by the polar header reader; its message goes to the engine's error
-// file, not to the log.
-class ComputeFailure {
-public:
-    explicit ComputeFailure(int32_t c = 0) : code(c) {}
-    void PrintMessage(const char* file, int line) const;
-    int32_t code;
-};

@@ -1,8 +1,6 @@
 // The running side of the performance builder: the performance run at the
 // project's operating points and the two maps, each one deck and one engine
 // run.
-#include "design/perf_job.h"
-
 #include <memory>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "design/except.h"
 #include "design/mkperf.h"
 #include "design/operation_trace.h"
+#include "design/result_paths.h"
 #include "design/run_exe.h"
 #include "design/write_failure.h"
 
@@ -23,16 +22,6 @@ int CouldNotRun(int handle, const std::string& message, int line) {
 }
 
 }  // namespace
-
-std::string PerformanceResultPath(const std::string& projectBasePath) {
-    return projectBasePath + ".per.html";
-}
-
-std::string MapResultPath(const std::string& projectBasePath) { return projectBasePath + ".map"; }
-
-std::string DesignResultPath(const std::string& projectBasePath) {
-    return projectBasePath + ".des.html";
-}
 
 int BuildPerformanceFile::Generate(Dialog_Choice& choice, MapType map,
                                    const Operating_Point* points, bool isStdAtmos) {
@@ -104,7 +93,8 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
                            __LINE__);
     }
 
-    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos);
+    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos,
+                      rootDirectory);
     runner.Execute(deckPath, resultPath);
     for (const FileWriteFailure& failure : runner.writeFailures())
         ReportIncompleteFile(windowHandle, failure.path, kSource, __LINE__);

@@ -4,7 +4,6 @@
 
 #include "compute/proprun.h"
 #include "design/except.h"
-#include "design/skarvel_main.h"
 #include "design/write_failure.h"
 
 namespace {
@@ -13,18 +12,15 @@ const char kSource[] = "../../design/run_exe";
 // lastStatus() of a run that could not be prepared.
 constexpr int kNotPrepared = -999;
 
-std::string RootDirectory() {
-    return theHostInterface != nullptr ? theHostInterface->getRootDir() : std::string();
-}
-
 }  // namespace
 
 RunBlades::RunBlades(int handle, const std::string& polarPath, const std::string& workingDirectory,
-                     bool standardAtmosphereFlag)
+                     bool standardAtmosphereFlag, const std::string& rootDirectory)
     : windowHandle(handle),
       iniName(workingDirectory + "proprun.ini"),
       errorName(workingDirectory + "ERROR.OUT"),
       polarName(polarPath),
+      rootName(rootDirectory),
       standardAtmosphere(standardAtmosphereFlag) {
     if (polarName.empty()) {
         MessageBoxFyi(windowHandle,
@@ -54,7 +50,7 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
                       << output << "\n"
                       << polarName << "\n"
                       << errorName << "\n"
-                      << RootDirectory() << "\n";
+                      << rootName << "\n";
         }
         FileWriteFailure failure;
         if (!iniStream.CloseChecked(&failure)) {

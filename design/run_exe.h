@@ -12,12 +12,14 @@
 class RunBlades {
 public:
     // Builds the control-file and error-file paths in `workingDirectory`
-    // (which ends with "/"), keeps the polar path and the atmosphere flag, and
-    // asks the engine to read the polar database afresh on its next run.
-    // An empty polar path is refused: a notice in the log, then a
-    // PropRunError with code 3 is thrown.
+    // (which ends with "/"), keeps the polar path, the atmosphere flag and
+    // the installation root (the control file's last line, against which
+    // the engine resolves relative paths), and asks the engine to read the
+    // polar database afresh on its next run. An empty polar path is
+    // refused: a notice in the log, then a PropRunError with code 3 is
+    // thrown.
     RunBlades(int windowHandle, const std::string& polarPath, const std::string& workingDirectory,
-              bool standardAtmosphere);
+              bool standardAtmosphere, const std::string& rootDirectory = std::string());
     RunBlades(const RunBlades&) = delete;
     RunBlades& operator=(const RunBlades&) = delete;
     // Releases the engine's polar tables.
@@ -51,6 +53,7 @@ private:
     std::string iniName;
     std::string errorName;
     std::string polarName;
+    std::string rootName;
     std::ifstream errorStream;
     CheckedOutputFile iniStream;
     bool standardAtmosphere;

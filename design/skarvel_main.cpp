@@ -26,21 +26,22 @@ void InputDataInvalid(int line) {
 
 }  // namespace
 
-int getGlobalHandle() { return theHostInterface ? theHostInterface->windowHandle : 0; }
-
 // ---- the host object --------------------------------------------------------
 
 skarvelHostInterface::skarvelHostInterface() {
     auto design = std::make_unique<BuildDesignFile>();
     auto performance = std::make_unique<BuildPerformanceFile>();
-    auto reader = std::make_unique<ReadProject>(this);
+    auto reader = std::make_unique<ReadProject>(design.get(), performance.get(), windowHandle);
     designBuilder = design.release();
     performanceBuilder = performance.release();
     projectReader = reader.release();
     ProjectData = projectReader;
+    applyReset(projectReader->reset_state(), true);
+    SetGlobalHandleSource(&windowHandle);
 }
 
 skarvelHostInterface::~skarvelHostInterface() {
+    SetGlobalHandleSource(nullptr);
     delete designBuilder;
     delete performanceBuilder;
     if (ProjectData == projectReader) ProjectData = nullptr;
@@ -51,7 +52,11 @@ bool skarvelHostInterface::CanClose() { return true; }
 
 std::string skarvelHostInterface::getRootDir() const { return rootDir; }
 
-void skarvelHostInterface::setRootDir(std::string dir) { rootDir = std::move(dir); }
+void skarvelHostInterface::setRootDir(std::string dir) {
+    rootDir = std::move(dir);
+    designBuilder->rootDirectory = rootDir;
+    performanceBuilder->rootDirectory = rootDir;
+}
 
 int skarvelHostInterface::setProject(std::string path) {
     const auto last = path.find_last_not_of(' ');
@@ -72,6 +77,7 @@ int skarvelHostInterface::setProject(std::string path) {
 
 int skarvelHostInterface::initProject(std::string projectText) {
     errorFlag = 0;
+    applyReset(projectReader->reset_state(), false);
     try {
         projectReader->read_project(std::move(projectText));
         const int performanceInit = performanceBuilder->Init(windowHandle, projectName);
@@ -216,7 +222,17 @@ bool skarvelHostInterface::CmFIXED_SPEEDMap() {
 }
 
 void skarvelHostInterface::CmProjectClose() {
-    projectReader->reset_state();
+    applyReset(projectReader->reset_state(), false);
+}
+
+void skarvelHostInterface::applyReset(const ReadinessFields& reset, bool withUserGasCounts) {
+    const int32_t designPointsGas = NDesignPoints_notStdAtmos;
+    const int32_t perfPointsGas = NPerfPoints_notStdAtmos;
+    static_cast<ReadinessFields&>(*this) = reset;
+    if (!withUserGasCounts) {
+        NDesignPoints_notStdAtmos = designPointsGas;
+        NPerfPoints_notStdAtmos = perfPointsGas;
+    }
 }
 
 std::string skarvelHostInterface::txStateData() const {
