@@ -36,6 +36,15 @@ int MessageBoxModal(int handle, const char* message, const char* title, int styl
     return 1;
 }
 
+int HostFailure::Report(int /*handle*/) const { return 0; }
+
+const char* HostFailure::what() const noexcept { return "failure reported in the log"; }
+
+int ReportFailure(const std::exception& failure, int handle) {
+    const auto* host = dynamic_cast<const HostFailure*>(&failure);
+    return host != nullptr ? host->Report(handle) : 0;
+}
+
 int MyExceptionTypes::PrintMessage(int handle) const {
     switch (code) {
         case -5: return MessageBoxModal(handle, "Operation terminated", "User Request", 0, kSource, 41);

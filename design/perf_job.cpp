@@ -84,7 +84,7 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
             ReportIncompleteFile(windowHandle, deckPath, kSource, __LINE__);
             return 0;
         }
-    } catch (int) {
+    } catch (const DeckWriterError&) {
         return CouldNotRun(windowHandle,
                            "The performance deck " + deckPath +
                                " could not be written: a report mode, load kind or station "
@@ -95,12 +95,12 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
 
     RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos,
                       rootDirectory);
-    runner.Execute(deckPath, resultPath);
+    const int answer = runner.Execute(deckPath, resultPath);
     for (const FileWriteFailure& failure : runner.writeFailures())
         ReportIncompleteFile(windowHandle, failure.path, kSource, __LINE__);
-    // A run that ended with an engine failure has been reported by the
-    // runner; its result page is incomplete, so the job has not succeeded.
-    return runner.lastStatus() == 0 ? 1 : 0;
+    // A failed run has been reported by the runner; its result page is
+    // incomplete, so the job has not succeeded.
+    return answer == RunBlades::kRunFailed ? 0 : 1;
 }
 
 std::string BuildPerformanceFile::PopUpResult() { return resultPath; }

@@ -105,7 +105,7 @@ void ReadProject::initialize() {
             MessageBoxModal(windowHandle,
                             "Project file name is invalid... try using a full pathname", "", 0,
                             kSource, 582);
-            throw 1;
+            throw InvalidFileFormat();
         }
         Primary_Data_Buffer& basic = builder->geometry;
         basic = Primary_Data_Buffer();
@@ -242,7 +242,7 @@ bool ReadProject::read_design_basic(Primary_Data_Buffer& buffer, int32_t* comboI
                  std::strtod(buffer.ActivityFactor.c_str(), nullptr) < 20 ||
                  std::strtod(buffer.TipDiameter.c_str(), nullptr) == 0 ||
                  std::strtod(buffer.MinThickness.c_str(), nullptr) == 0);
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxModal(windowHandle, kInvalidFormat,
                         "Error in file format. Error in fundamental design parameters.", 0,
                         kSource, 289);

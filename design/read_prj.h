@@ -78,8 +78,8 @@ public:
     int setProject(const char* path);
     // Reads the whole project text into the builders' buffers: 0 when the
     // version is compatible and both basic-data blocks passed their checks,
-    // else 1. A malformed table throws InvalidFileFormat; a project path
-    // without "/" throws the integer 1.
+    // else 1. A malformed table or a project path without "/" throws
+    // InvalidFileFormat.
     int read_project(std::string projectText);
     bool isCompatibleProject(const std::string& version) const;
     // The host's readiness fields as a reset leaves them: everything

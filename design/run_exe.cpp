@@ -9,8 +9,6 @@
 namespace {
 
 const char kSource[] = "../../design/run_exe";
-// lastStatus() of a run that could not be prepared.
-constexpr int kNotPrepared = -999;
 
 }  // namespace
 
@@ -56,7 +54,7 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
         if (!iniStream.CloseChecked(&failure)) {
             writeFailures_.push_back(failure);
             ReportWriteFailure(windowHandle, failure, kSource, __LINE__);
-            return 0;
+            return kRunFailed;
         }
 
         const int status = Proprun(iniName.c_str());
@@ -70,11 +68,11 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
         const std::string title =
             "RuntimeError.ProprunStatus = " + std::to_string(status) + "\n" + "Input = " + deck;
         MessageBoxModal(0, "Likely computation crash", title.c_str(), 0, kSource, 104);
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxModal(0, "Likely computation crash", "The engine run could not be prepared", 0,
                         kSource, 104);
     }
-    return 0;
+    return kRunFailed;
 }
 
 int RunBlades::Check_error_file() {

@@ -84,7 +84,8 @@ int skarvelHostInterface::initProject(std::string projectText) {
         if (performanceInit != 0) return performanceInit;
         const int designInit = designBuilder->Init(windowHandle, projectName);
         if (designInit != 0) return designInit;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The reader has written its notices; the set-up answers 1.
         errorFlag = 1;
         return 1;
     }
@@ -124,7 +125,7 @@ int skarvelHostInterface::initProject(std::string projectText) {
         EnablePerfPointsComp_notStdAtmos =
             NPerfPoints_notStdAtmos > 0 && NGeomPoints > 0 && GoodPrelPerforSpec;
         EnablePerfMapComp = NGeomPoints > 0 && GoodPrelPerforSpec;
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxFyi(windowHandle, "Project file is probably corrupt or Invalid project file",
                       nullptr, 0, kSource, 255);
         EnableDesignLoads = false;
@@ -175,11 +176,8 @@ bool skarvelHostInterface::CmProprun(Dialog_Choice choice, MapType map) {
         }
         MessageBoxFyi(windowHandle, "Invalid function usage", nullptr, 0, kSource, 602);
         return false;
-    } catch (ConstraintError& error) {
-        error.PrintMessage(99);
-    } catch (PropRunError& error) {
-        error.PrintMessage(99);
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        ReportFailure(failure, 99);
     }
     return false;
 }
@@ -189,24 +187,8 @@ void skarvelHostInterface::PerformanceMap(MapType map) {
     try {
         const MapType which = map;
         if (performanceBuilder->Map(which) == 0) errorFlag = 1;  // refused, reason logged
-    } catch (MonotonicException&) {
-        errorFlag = 1;
-    } catch (NUMException&) {
-        errorFlag = 1;
-    } catch (NGaussException&) {
-        errorFlag = 1;
-    } catch (InvalidFileFormat&) {
-        errorFlag = 1;
-    } catch (MyExceptionTypes& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (ConstraintError& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (InvalidRecordFormat& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        ReportFailure(failure, windowHandle);
         errorFlag = 1;
     }
 }

@@ -52,7 +52,8 @@ TEST_F(RunBladesTest, EachExecuteWritesItsControlFileAndRunsTheEngine) {
 
 TEST_F(RunBladesTest, FailedRunIsReportedWithItsStatusAndDeck) {
     RunBlades runner(0, dir + "missing.bin", dir, false);
-    EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), 0);
+    EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), RunBlades::kRunFailed);
+    EXPECT_EQ(runner.lastStatus(), 3);
     const std::string log = TakeLog();
     EXPECT_NE(log.find(">> in file:../../design/run_exe at line:104\n"
                        "Likely computation crash;RuntimeError.ProprunStatus = 3\nInput = " +
