@@ -16,8 +16,10 @@ With --objects, also checked from the object files of the library in
 BUILD_DIR (read with `nm`): no loop of references between units, where a
 unit refers to another when one of its object files leaves a symbol
 undefined that an object file of the other defines (a call, or a use of a
-variable). Symbols that every user compiles itself (inline functions,
-templates: weak symbols) do not count.
+variable). A virtual function counts as used by the file that holds its
+class's table of virtual functions (the file that defines the class's
+first virtual function not defined inline). Symbols that every user
+compiles itself (inline functions, templates: weak symbols) do not count.
 
 Exit status 0 when the layering holds, 1 when it does not (each fault is
 printed), 2 on wrong usage.
@@ -160,49 +162,15 @@ def symbols(path):
     return defined, undefined
 
 
-CLASS = re.compile(r"^\s*(?:class|struct)\s+(\w+)\b[^;]*$", re.M)
-QUALIFIER = re.compile(r"^(?:[\w:]+::)?(\w+)::~?\w+\(")
-
-
-def class_homes(root):
-    """Class name -> unit of the header that defines it."""
-    homes = {}
-    for path in source_files(root):
-        if path.endswith(".h"):
-            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
-                for name in CLASS.findall(text.read()):
-                    homes.setdefault(name, unit_of(path))
-    return homes
-
-
-def object_unit(root, source, defined, homes):
-    """The unit of one object file: that of its own header; for a source
-    without one (a class implemented over several files), the unit whose
-    header defines the classes of most of the functions it defines."""
-    unit = unit_of(source)
-    if os.path.exists(os.path.join(root, unit + ".h")):
-        return unit
-    votes = {}
-    for name in defined:
-        match = QUALIFIER.match(name)
-        if match and match.group(1) in homes:
-            home = homes[match.group(1)]
-            votes[home] = votes.get(home, 0) + 1
-    if not votes:
-        return unit
-    return max(sorted(votes), key=lambda home: votes[home])
-
-
-def reference_graph(root, build):
+def reference_graph(build):
     objects = object_files(build)
     if not objects:
         return None
-    homes = class_homes(root)
     definers = {}
     needs = {}
     for source, path in objects:
         defined, undefined = symbols(path)
-        unit = object_unit(root, source, defined, homes)
+        unit = unit_of(source)
         for name in defined:
             definers.setdefault(name, set()).add(unit)
         needs.setdefault(unit, set()).update(undefined)
@@ -251,7 +219,7 @@ def main():
     faults += layer_faults(includes, "includes", "include", [])
 
     if args.objects:
-        references = reference_graph(root, os.path.abspath(args.objects))
+        references = reference_graph(os.path.abspath(args.objects))
         if references is None:
             print("check_layers: no object files of the library under %s" % args.objects,
                   file=sys.stderr)
