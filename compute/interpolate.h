@@ -7,7 +7,7 @@
 // except_ = 1.
 #pragma once
 
-#include "design/job_records.h"
+#include "compute/radial_table.h"
 
 // Linear interpolation: for each target g, between the first source point
 // (from the second on) not below g - 0.0001 and its predecessor.

@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "compute/engine_state.h"
-#include "compute/lifting_line.h"
 
 namespace {
+
+// The largest system: the collocation system of the finest lifting-line
+// grid, one unknown per grid point.
+constexpr int kMaxSystemSize = kMaxNum + 1;
 
 constexpr float kTiny = 1e-6f;
 
@@ -25,9 +28,9 @@ private:
 // True when the system fits the working storage; otherwise reports it.
 bool CheckSize(int n, int lo) {
     const int size = n - lo + 1;
-    if ((lo == 0 || lo == 1) && size >= 1 && size <= kMaxUnknowns) return true;
+    if ((lo == 0 || lo == 1) && size >= 1 && size <= kMaxSystemSize) return true;
     ERROR_FILE << "\n\n          LINEAR SYSTEM OF " << size << " UNKNOWNS (LOWER BOUND " << lo
-               << ") OUTSIDE 1.." << kMaxUnknowns << "-PROGRAM HALTED";
+               << ") OUTSIDE 1.." << kMaxSystemSize << "-PROGRAM HALTED";
     except_ = 1;
     return false;
 }

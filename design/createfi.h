@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "design/except.h"
 #include "design/job_records.h"
 
 class Scan;
 
-// Raised when a design deck cannot be written from the data given (radial
-// tables not spanning hub to tip, counts outside their capacities, no
-// optimum loading to take over); the notice is already in the log.
-struct DeckWriterError {};
+// A design deck that cannot be written from the data given raises
+// DeckWriterError (design/except.h) after its notice.
 
 class CreateBladesFile {
 public:

@@ -14,8 +14,8 @@
 #include "design/job_progress.h"
 #include "design/mkperf.h"
 #include "design/operation_trace.h"
-#include "design/perf_job.h"
 #include "design/plot.h"
+#include "design/result_paths.h"
 #include "design/run_exe.h"
 #include "design/write_failure.h"
 
@@ -77,18 +77,32 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
     designReport = DesignResultPath(projectBasePath);
 
     const std::string maxPoints = "MAXFLIGHTPOINTS = " + std::to_string(kMaxOperatingPoints);
+    // Storage for more points than a job holds is not prepared at all; the
+    // notice is that of a failed allocation, which it would have been.
+    if (n < 1 || n > kMaxOperatingPoints || points == nullptr) {
+        MessageBoxModal(0, "Likely allocation failure", maxPoints.c_str(), 0, kSource, __LINE__);
+        return 0;
+    }
     std::unique_ptr<DesignStorage> storage;
     try {
-        if (n < 1 || n > kMaxOperatingPoints || points == nullptr) throw std::bad_alloc();
         storage = std::make_unique<DesignStorage>(n);
         rawGeometries.assign(static_cast<std::size_t>(n), {});
         smoothedGeometries.assign(static_cast<std::size_t>(n), {});
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         MessageBoxModal(0, "Likely allocation failure", maxPoints.c_str(), 0, kSource, __LINE__);
         return 0;
     }
 
     int result = 0;
+    // Every engine run is reported by the runner; a failed one does not
+    // stop the sequence (the later steps work on what its output holds),
+    // but the design has then not succeeded.
+    bool everyRunSucceeded = true;
+    auto run = [&everyRunSucceeded](RunBlades& runner, const std::string& deck,
+                                    const std::string& output) {
+        if (runner.Execute(deck, output) == RunBlades::kRunFailed) everyRunSucceeded = false;
+        StopUnlessWritten(runner);
+    };
     try {
         errorCode = 0;
         // 1. Optimum-loading design, then the design of every candidate.
@@ -97,15 +111,13 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             secondIn, firstIn, firstOut, useOptimumLoading);
         Borrowed<CreateBladesFile> bladesInUse(bladeWriter, blades.get());
         {
-            RunBlades designRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
+            RunBlades designRuns(windowHandle, geometry.polarPath, W, isStdAtmos, rootDirectory);
             ReportJobProgress("optimum-loading design (first.in -> first.out)");
             StopUnlessWritten(blades->WriteOpt() == 1, firstIn);
-            designRuns.Execute(firstIn, firstOut);
-            StopUnlessWritten(designRuns);
+            run(designRuns, firstIn, firstOut);
             ReportJobProgress("design of one candidate per point (second.in -> second.out)");
             StopUnlessWritten(blades->WriteDesign() == 1, secondIn);
-            designRuns.Execute(secondIn, secondOut);
-            StopUnlessWritten(designRuns);
+            run(designRuns, secondIn, secondOut);
         }
 
         // 2. The candidates read back, smoothed and written as one
@@ -167,10 +179,9 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         }
 
         // 3. Every candidate at every point, read back and ranked.
-        RunBlades analysisRuns(windowHandle, geometry.polarPath, W, isStdAtmos);
+        RunBlades analysisRuns(windowHandle, geometry.polarPath, W, isStdAtmos, rootDirectory);
         ReportJobProgress("every candidate analysed at every point (perform.in -> perform.out)");
-        analysisRuns.Execute(performIn, performOut);
-        StopUnlessWritten(analysisRuns);
+        run(analysisRuns, performIn, performOut);
         {
             GetPerformance results(performOut, n, storage->efficiencies.data(), points,
                                    storage->performance.data());
@@ -225,20 +236,16 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                                     smoothed[rankOrder[0]], smoothedStations);
             StopUnlessWritten(finalDeck.close_file(), secondIn);
         }
-        analysisRuns.Execute(secondIn, designReport);
-        StopUnlessWritten(analysisRuns);
+        run(analysisRuns, secondIn, designReport);
         resultPath = designReport;
-        // An engine failure on the last run leaves the result page
-        // incomplete (the runner has reported it): the design has not
-        // reached its end.
-        result = analysisRuns.lastStatus() == 0 ? 1 : 0;
+        result = everyRunSucceeded ? 1 : 0;
     } catch (const FileNotWritten& stop) {
         // Not an input problem: the file and the system's reason are in the
         // log, and the file that stopped the job is named as incomplete.
         ReportIncompleteFile(0, stop.path, kSource, __LINE__);
         errorCode = 8;
         result = 0;
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxModal(0, "Failed to generate geometry", "check for unrealistic inputs", 0,
                         kSource, __LINE__);
         errorCode = 8;

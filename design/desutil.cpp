@@ -1,5 +1,5 @@
-// The builders' working directory: Init of the performance and the design
-// builder, and the two directory helpers.
+// The builders' working directory: Init of the performance builder, and the
+// two directory helpers.
 #include "design/desutil.h"
 
 #include "design/except.h"
@@ -58,11 +58,4 @@ int BuildPerformanceFile::Init(int handle, const char* projectPath) {
     // It existed already, or another process created it meanwhile: it must
     // be a directory.
     return platform::IsDirectory(TempPathName.c_str()) ? 0 : 7;
-}
-
-int BuildDesignFile::Init(int handle, const char* projectPath) {
-    const int result = BuildPerformanceFile::Init(handle, projectPath);
-    LoadingProfile[0].radius = -999.0f;  // no loading table given yet
-    nStations = kDefaultRecords;
-    return result;
 }

@@ -143,6 +143,10 @@ public:
     Geometric_Constraints geomConstraints;
     int resolution = 1;
 
+    // The installation root (SETUP_DLL), set by the host; handed to every
+    // engine run.
+    std::string rootDirectory;
+
     // The project's working directory, "<project base name>_tmp/" beside
     // the project file, ending with "/"; set by Init (at most kPathChars).
     static std::string TempPathName;

@@ -1,7 +1,7 @@
-// The design builder's checks: the basic data, and the radial design table
-// that becomes the loading, inflow and lift-coefficient arrays of the
-// design deck, completed from the default distributions where the user
-// gave none.
+// The design builder's set-up and checks: Init, the basic data, and the
+// radial design table that becomes the loading, inflow and lift-coefficient
+// arrays of the design deck, completed from the default distributions where
+// the user gave none.
 #include <cmath>
 #include <string>
 
@@ -27,6 +27,13 @@ struct RadialRow {
 };
 
 }  // namespace
+
+int BuildDesignFile::Init(int handle, const char* projectPath) {
+    const int result = BuildPerformanceFile::Init(handle, projectPath);
+    LoadingProfile[0].radius = -999.0f;  // no loading table given yet
+    nStations = kDefaultRecords;
+    return result;
+}
 
 int BuildDesignFile::Preliminary(const int& resolutionIn) {
     SKARVEL_TRACE_OPERATION("BuildDesignFile::Preliminary", "../../design/desutil");

@@ -1,7 +1,5 @@
 #include "design/except.h"
 
-#include "compute/engine_state.h"
-
 std::ostringstream outstr;
 ConstraintError ConstraintErr;
 
@@ -9,7 +7,14 @@ namespace {
 
 constexpr const char* kSource = "../../design/except";
 
+// The host object's window-handle field, while there is a host object.
+const int32_t* globalHandleSource = nullptr;
+
 }  // namespace
+
+int getGlobalHandle() { return globalHandleSource != nullptr ? *globalHandleSource : 0; }
+
+void SetGlobalHandleSource(const int32_t* handle) { globalHandleSource = handle; }
 
 const char* BuildDate() { return __DATE__; }
 const char* BuildTime() { return __TIME__; }
@@ -29,6 +34,15 @@ int MessageBoxModal(int handle, const char* message, const char* title, int styl
                     const char* file, int line) {
     MessageBoxFyi(handle, message, title, style, file, line);
     return 1;
+}
+
+int HostFailure::Report(int /*handle*/) const { return 0; }
+
+const char* HostFailure::what() const noexcept { return "failure reported in the log"; }
+
+int ReportFailure(const std::exception& failure, int handle) {
+    const auto* host = dynamic_cast<const HostFailure*>(&failure);
+    return host != nullptr ? host->Report(handle) : 0;
 }
 
 int MyExceptionTypes::PrintMessage(int handle) const {
@@ -96,19 +110,4 @@ int InvalidRecordFormat::PrintMessage(int handle) const {
                                    "Invalid specification", 0, kSource, 24);
         default: return MessageBoxModal(handle, "Unhandled Constraint", nullptr, 0, kSource, 27);
     }
-}
-
-void ComputeFailure::PrintMessage(const char* file, int line) const {
-    switch (code) {
-        case 0: ERROR_FILE << "NO POLAR DATA AVAILABLE ... CAN'T PROCEED FURTHER."; break;
-        case 1:
-            ERROR_FILE << "CORRUPT OR NON-BINARY FILE SPECIFIED. THIS ERROR"
-                       << "\nCAN ALSO BE CAUSED BY SPECIFYING VALUES OF GREATER"
-                       << "\nTHAN 1024 FOR NUMBER OF TBYC,MACH,REY,CAMB VALUES";
-            break;
-        case 2: ERROR_FILE << "POLAR DIMENSION EXCEEDED."; break;
-        case 3: ERROR_FILE << "NUM ALPHA EXCEEDED."; break;
-        default: ERROR_FILE << "UNCLASSIFIED FAILURE."; break;
-    }
-    ERROR_FILE << " At file:" << (file ? file : "") << "; line:" << line;
 }

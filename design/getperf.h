@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "design/except.h"
 #include "design/job_records.h"
 
 // What a scanner looks for.
@@ -28,7 +29,7 @@ constexpr int kScanLineChars = 255;
 constexpr int kScanLineBuffer = kScanLineChars + 1;
 
 // Raised by Position_to_Object when the file ends before the object.
-struct ScanPositionError {};
+struct ScanPositionError : HostFailure {};
 
 class Scan {
 public:

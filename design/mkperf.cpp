@@ -41,7 +41,7 @@ bool CreatePerformanceFile::close_file() {
 
 std::pair<float, float> CreatePerformanceFile::get_reference_angle(const Propeller_geom* geometry,
                                                                    int nGeom) const {
-    if (geometry == nullptr || nGeom > kMaxDeckStations) throw 1;
+    if (geometry == nullptr || nGeom > kMaxDeckStations) throw DeckWriterError();
     for (int j = 0; j + 1 < nGeom; ++j) {
         const Propeller_geom& a = geometry[j];
         const Propeller_geom& b = geometry[j + 1];
@@ -51,7 +51,7 @@ std::pair<float, float> CreatePerformanceFile::get_reference_angle(const Propell
             return {0.75f, twist};
         }
     }
-    throw 1;
+    throw DeckWriterError();
 }
 
 void CreatePerformanceFile::write_to_file(const Operating_Point* points,
@@ -62,13 +62,13 @@ void CreatePerformanceFile::write_to_file(const Operating_Point* points,
     // is left empty rather than half written.
     if (points == nullptr || options == nullptr || nPoints_ < 1 ||
         nPoints_ > kMaxOperatingPoints || nGeom < 2 || nGeom > kMaxDeckStations)
-        throw 1;
+        throw DeckWriterError();
     const bool nonUniform = constraints.inflowKind == 1;
     if (nonUniform && (inflow == nullptr || nStations_ < 1 || nStations_ > kMaxDeckStations))
-        throw 1;
+        throw DeckWriterError();
     for (int k = 0; k < nPoints_; ++k) {
-        if (options[k].reportMode != 0 && options[k].reportMode != 1) throw 1;
-        if (LoadWord(points[k].loadKind) == nullptr) throw 1;
+        if (options[k].reportMode != 0 && options[k].reportMode != 1) throw DeckWriterError();
+        if (LoadWord(points[k].loadKind) == nullptr) throw DeckWriterError();
     }
     const std::pair<float, float> reference = get_reference_angle(geometry, nGeom);
     if (!file.is_open()) return;

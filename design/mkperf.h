@@ -22,15 +22,15 @@ public:
     CreatePerformanceFile& operator=(const CreatePerformanceFile&) = delete;
 
     // Writes one complete performance case of `geometry` (`nGeom` stations)
-    // at the points; `options` holds one record per point. Throws the
-    // integer 1, before writing anything, for a report mode other than 0 or
+    // at the points; `options` holds one record per point. Throws
+    // DeckWriterError, before writing anything, for a report mode other than 0 or
     // 1, a load kind other than 1 to 3, a count outside its capacity, or a
     // geometry without a station pair around r/R 0.75.
     void write_to_file(const Operating_Point* points, const Geometric_Constraints& constraints,
                        const Inflow_Velocity* inflow, const Options* options,
                        const Propeller_geom* geometry, int nGeom);
-    // (0.75, the twist at r/R 0.75 interpolated linearly); throws the
-    // integer 1 when no station pair r_j < 0.75 <= r_j+1 exists.
+    // (0.75, the twist at r/R 0.75 interpolated linearly); throws
+    // DeckWriterError when no station pair r_j < 0.75 <= r_j+1 exists.
     std::pair<float, float> get_reference_angle(const Propeller_geom* geometry, int nGeom) const;
     // Closes the deck; answers whether everything written since the open
     // reached the file. A failed write is reported (file and reason) when

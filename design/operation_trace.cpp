@@ -11,6 +11,6 @@ OperationTrace::~OperationTrace() {
     // A destructor must not throw; a log that cannot grow loses the notice.
     try {
         MessageBoxFyi(getGlobalHandle(), "COMPLETED: ", operation_, 0, file_, line_);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }

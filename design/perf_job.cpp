@@ -1,8 +1,6 @@
 // The running side of the performance builder: the performance run at the
 // project's operating points and the two maps, each one deck and one engine
 // run.
-#include "design/perf_job.h"
-
 #include <memory>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "design/except.h"
 #include "design/mkperf.h"
 #include "design/operation_trace.h"
+#include "design/result_paths.h"
 #include "design/run_exe.h"
 #include "design/write_failure.h"
 
@@ -23,16 +22,6 @@ int CouldNotRun(int handle, const std::string& message, int line) {
 }
 
 }  // namespace
-
-std::string PerformanceResultPath(const std::string& projectBasePath) {
-    return projectBasePath + ".per.html";
-}
-
-std::string MapResultPath(const std::string& projectBasePath) { return projectBasePath + ".map"; }
-
-std::string DesignResultPath(const std::string& projectBasePath) {
-    return projectBasePath + ".des.html";
-}
 
 int BuildPerformanceFile::Generate(Dialog_Choice& choice, MapType map,
                                    const Operating_Point* points, bool isStdAtmos) {
@@ -95,7 +84,7 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
             ReportIncompleteFile(windowHandle, deckPath, kSource, __LINE__);
             return 0;
         }
-    } catch (int) {
+    } catch (const DeckWriterError&) {
         return CouldNotRun(windowHandle,
                            "The performance deck " + deckPath +
                                " could not be written: a report mode, load kind or station "
@@ -104,13 +93,14 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
                            __LINE__);
     }
 
-    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos);
-    runner.Execute(deckPath, resultPath);
+    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos,
+                      rootDirectory);
+    const int answer = runner.Execute(deckPath, resultPath);
     for (const FileWriteFailure& failure : runner.writeFailures())
         ReportIncompleteFile(windowHandle, failure.path, kSource, __LINE__);
-    // A run that ended with an engine failure has been reported by the
-    // runner; its result page is incomplete, so the job has not succeeded.
-    return runner.lastStatus() == 0 ? 1 : 0;
+    // A failed run has been reported by the runner; its result page is
+    // incomplete, so the job has not succeeded.
+    return answer == RunBlades::kRunFailed ? 0 : 1;
 }
 
 std::string BuildPerformanceFile::PopUpResult() { return resultPath; }

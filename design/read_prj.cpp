@@ -7,7 +7,6 @@
 #include "design/desutil.h"
 #include "design/except.h"
 #include "design/platform.h"
-#include "design/skarvel_main.h"
 
 const char* const srvVersionID = "v0.2.2 (Beta)";
 
@@ -52,21 +51,19 @@ std::string Quote(const std::string& value) {
 
 }  // namespace
 
-ReadProject::ReadProject(skarvelHostInterface* hostInterface)
-    : endOfBlockMarker("tqbfendrecord"), host(hostInterface) {
-    reset_state();
-    if (host != nullptr) {
-        host->NDesignPoints_notStdAtmos = 0;
-        host->NPerfPoints_notStdAtmos = 0;
-    }
-}
+ReadProject::ReadProject(BuildDesignFile* design, BuildPerformanceFile* performance,
+                         int handle)
+    : endOfBlockMarker("tqbfendrecord"),
+      designBuilder(design),
+      performanceBuilder(performance),
+      windowHandle(handle) {}
 
 int ReadProject::GetDesignResolution() {
-    return host && host->designBuilder ? host->designBuilder->geometry.resolution : 0;
+    return designBuilder != nullptr ? designBuilder->geometry.resolution : 0;
 }
 
 int ReadProject::GetPerformanceResolution() {
-    return host && host->performanceBuilder ? host->performanceBuilder->geometry.resolution : 0;
+    return performanceBuilder != nullptr ? performanceBuilder->geometry.resolution : 0;
 }
 
 int ReadProject::setProject(const char* path) {
@@ -94,42 +91,21 @@ bool ReadProject::isCompatibleProject(const std::string& version) const {
     return false;
 }
 
-void ReadProject::reset_state() {
-    if (host == nullptr) return;
-    host->EnableDesignMain = false;
-    host->EnableDesignLoads = false;
-    host->EnableDesignDetailed = false;
-    host->EnablePerfGeometry = false;
-    host->EnablePerfPoints = false;
-    host->EnablePerfMain = false;
-    host->EnableGenerate_stdAtmos = false;
-    host->EnableGenerate_notStdAtmos = false;
-    host->EnablePerfMapComp = false;
-    host->EnablePerfPointsComp_stdAtmos = false;
-    host->EnablePerfPointsComp_notStdAtmos = false;
-    host->NDesignPoints_stdAtmos = 0;
-    host->NPerfPoints_stdAtmos = 0;
-    host->NGeomPoints = 0;
-    host->GoodMapSpec = false;
-    host->GoodPrelDesignSpec = false;
-    host->GoodPrelPerforSpec = false;
-    host->GoodDetlDesignSpec = true;
-}
+ReadinessFields ReadProject::reset_state() const { return ReadinessFields(); }
 
 int ReadProject::new_project(const char* /*name*/) { return 2; }
 
 void ReadProject::initialize() {
-    if (host == nullptr) return;
     const std::string path = projectFile.str();
     const auto slash = platform::LastSeparator(path);
-    BuildPerformanceFile* builders[] = {host->designBuilder, host->performanceBuilder};
+    BuildPerformanceFile* builders[] = {designBuilder, performanceBuilder};
     for (BuildPerformanceFile* builder : builders) {
         if (builder == nullptr) continue;
         if (slash == std::string::npos) {
-            MessageBoxModal(host->windowHandle,
+            MessageBoxModal(windowHandle,
                             "Project file name is invalid... try using a full pathname", "", 0,
                             kSource, 582);
-            throw 1;
+            throw InvalidFileFormat();
         }
         Primary_Data_Buffer& basic = builder->geometry;
         basic = Primary_Data_Buffer();
@@ -148,8 +124,8 @@ void ReadProject::initialize() {
             for (int32_t& unit : builder->BasicUnits[m]) unit = 0;
         }
     }
-    if (host->designBuilder != nullptr)
-        for (auto& column : host->designBuilder->Detailed_Design_Buffer)
+    if (designBuilder != nullptr)
+        for (auto& column : designBuilder->Detailed_Design_Buffer)
             for (auto& cell : column) cell.clear();
 }
 
@@ -157,7 +133,7 @@ void ReadProject::initialize() {
 
 void ReadProject::stopReading(const std::string& reason) {
     projectStream.setstate(std::ios::failbit);
-    MessageBoxFyi(host ? host->windowHandle : 0,
+    MessageBoxFyi(windowHandle,
                   (reason + "; this and every later value keep their initial values").c_str(),
                   "Project text not read to its end", 0, kSource, __LINE__);
 }
@@ -266,8 +242,8 @@ bool ReadProject::read_design_basic(Primary_Data_Buffer& buffer, int32_t* comboI
                  std::strtod(buffer.ActivityFactor.c_str(), nullptr) < 20 ||
                  std::strtod(buffer.TipDiameter.c_str(), nullptr) == 0 ||
                  std::strtod(buffer.MinThickness.c_str(), nullptr) == 0);
-    } catch (...) {
-        MessageBoxModal(host ? host->windowHandle : 0, kInvalidFormat,
+    } catch (const std::exception&) {
+        MessageBoxModal(windowHandle, kInvalidFormat,
                         "Error in file format. Error in fundamental design parameters.", 0,
                         kSource, 289);
         throw InvalidFileFormat();
@@ -275,7 +251,7 @@ bool ReadProject::read_design_basic(Primary_Data_Buffer& buffer, int32_t* comboI
 }
 
 void ReadProject::table_format_error(Table table, const std::string& reason) {
-    const int handle = host ? host->windowHandle : 0;
+    const int handle = windowHandle;
     if (!reason.empty()) MessageBoxFyi(handle, reason.c_str(), nullptr, 0, kSource, __LINE__);
     switch (table) {
         case Table::Detailed:
@@ -338,7 +314,7 @@ void ReadProject::read_units(int32_t* comboIndex, const int* entries, int count)
 }
 
 void ReadProject::read_maps() {
-    BuildPerformanceFile& builder = *host->performanceBuilder;
+    BuildPerformanceFile& builder = *performanceBuilder;
     // Word k of a map record goes to cell kWordToCell[k] (1-based cells).
     static const int kWordToCell[9] = {1, 2, 6, 7, 5, 8, 9, 3, 4};
     for (int m = 0; m < kMapCount; ++m) {
@@ -351,7 +327,7 @@ void ReadProject::read_maps() {
         if (record.size() < 2) return;
         const std::vector<std::string> words = SplitWords(record);
         if (words.size() < 9) {
-            MessageBoxFyi(host->windowHandle,
+            MessageBoxFyi(windowHandle,
                           ("Map record " + Quote(record) + " has " + std::to_string(words.size()) +
                            " words; a map record needs 9")
                               .c_str(),
@@ -362,7 +338,7 @@ void ReadProject::read_maps() {
         for (int k = 0; k < 9; ++k) {
             if (words[k].size() > static_cast<std::size_t>(kMapCellChars) ||
                 !map.cell[kWordToCell[k] - 1].assign(words[k])) {
-                MessageBoxFyi(host->windowHandle,
+                MessageBoxFyi(windowHandle,
                               ("Map word " + Quote(words[k]) + " has " +
                                std::to_string(words[k].size()) +
                                " characters; a map cell holds at most " +
@@ -396,18 +372,16 @@ int ReadProject::read_project(std::string projectText) {
     projectStream.seekg(0);
     valueNumber = 0;
 
-    reset_state();
     initialize();
-    if (host == nullptr || host->designBuilder == nullptr || host->performanceBuilder == nullptr)
-        return 1;
-    BuildDesignFile& design = *host->designBuilder;
-    BuildPerformanceFile& performance = *host->performanceBuilder;
+    if (designBuilder == nullptr || performanceBuilder == nullptr) return 1;
+    BuildDesignFile& design = *designBuilder;
+    BuildPerformanceFile& performance = *performanceBuilder;
 
     std::string version;
     readString(version);
     const bool compatible = isCompatibleProject(version);
     if (!compatible)
-        MessageBoxFyi(host->windowHandle,
+        MessageBoxFyi(windowHandle,
                       ("Project version " + Quote(version) + " is not this library's version " +
                        srvVersionID + "; its data are read all the same")
                           .c_str(),

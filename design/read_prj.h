@@ -1,6 +1,7 @@
 // The project reader: parses the project text that the front end sends
 // with SETUP_PROJECT into the buffers of the two job builders, holds the
-// project's path and directory, and resets the host's readiness fields.
+// project's path and directory, and answers the readiness fields as a reset
+// leaves them, for the host to apply.
 //
 // The text is a sequence of values, each between "<" and ">"; whatever
 // stands between values is a label for the reader of the file and is
@@ -26,9 +27,34 @@
 
 #include "design/fixed_text.h"
 
-class skarvelHostInterface;
+class BuildDesignFile;
 class BuildPerformanceFile;
 struct Primary_Data_Buffer;
+
+// The host's readiness fields, as GET_STATE_DATA reports them. The reader
+// answers them as a reset leaves them (reset_state); the host applies them.
+struct ReadinessFields {
+    bool EnableDesignMain = false;
+    bool EnableDesignLoads = false;
+    bool EnableDesignDetailed = false;
+    bool EnablePerfGeometry = false;
+    bool EnablePerfPoints = false;
+    bool EnablePerfMain = false;
+    bool EnableGenerate_stdAtmos = false;
+    bool EnableGenerate_notStdAtmos = false;
+    bool EnablePerfMapComp = false;
+    bool EnablePerfPointsComp_stdAtmos = false;
+    bool EnablePerfPointsComp_notStdAtmos = false;
+    int32_t NDesignPoints_stdAtmos = 0;
+    int32_t NPerfPoints_stdAtmos = 0;
+    int32_t NDesignPoints_notStdAtmos = 0;
+    int32_t NPerfPoints_notStdAtmos = 0;
+    int32_t NGeomPoints = 0;
+    bool GoodMapSpec = false;
+    bool GoodPrelDesignSpec = false;
+    bool GoodPrelPerforSpec = false;
+    bool GoodDetlDesignSpec = true;
+};
 
 // The library's version identifier; a project is read as compatible when
 // its version value equals it.
@@ -36,7 +62,9 @@ extern const char* const srvVersionID;
 
 class ReadProject {
 public:
-    explicit ReadProject(skarvelHostInterface* host);
+    // Fills the buffers of the two builders (not owned; either may be
+    // null, then nothing is read); notices carry `windowHandle`.
+    ReadProject(BuildDesignFile* design, BuildPerformanceFile* performance, int windowHandle = 0);
     ReadProject(const ReadProject&) = delete;
     ReadProject& operator=(const ReadProject&) = delete;
     virtual ~ReadProject() = default;
@@ -50,12 +78,15 @@ public:
     int setProject(const char* path);
     // Reads the whole project text into the builders' buffers: 0 when the
     // version is compatible and both basic-data blocks passed their checks,
-    // else 1. A malformed table throws InvalidFileFormat; a project path
-    // without "/" throws the integer 1.
+    // else 1. A malformed table or a project path without "/" throws
+    // InvalidFileFormat.
     int read_project(std::string projectText);
     bool isCompatibleProject(const std::string& version) const;
-    // Clears the host's readiness fields (the user-gas point counts stay).
-    void reset_state();
+    // The host's readiness fields as a reset leaves them: everything
+    // disabled and uncounted, the detailed design taken as good. The host
+    // applies them on its creation, before every read_project and on
+    // CLOSE_PROJECT (keeping its user-gas point counts but on creation).
+    ReadinessFields reset_state() const;
     // Puts every buffer of both builders into its initial state.
     void initialize();
     // Accepted and ignored; answers 2.
@@ -84,7 +115,9 @@ private:
     void read_maps();
 
     std::string endOfBlockMarker;
-    skarvelHostInterface* host;
+    BuildDesignFile* designBuilder;
+    BuildPerformanceFile* performanceBuilder;
+    int windowHandle;
     FixedText<255> projectFile;
     FixedText<255> projectDir;
     std::istringstream projectStream;

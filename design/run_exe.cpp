@@ -4,27 +4,21 @@
 
 #include "compute/proprun.h"
 #include "design/except.h"
-#include "design/skarvel_main.h"
 #include "design/write_failure.h"
 
 namespace {
 
 const char kSource[] = "../../design/run_exe";
-// lastStatus() of a run that could not be prepared.
-constexpr int kNotPrepared = -999;
-
-std::string RootDirectory() {
-    return theHostInterface != nullptr ? theHostInterface->getRootDir() : std::string();
-}
 
 }  // namespace
 
 RunBlades::RunBlades(int handle, const std::string& polarPath, const std::string& workingDirectory,
-                     bool standardAtmosphereFlag)
+                     bool standardAtmosphereFlag, const std::string& rootDirectory)
     : windowHandle(handle),
       iniName(workingDirectory + "proprun.ini"),
       errorName(workingDirectory + "ERROR.OUT"),
       polarName(polarPath),
+      rootName(rootDirectory),
       standardAtmosphere(standardAtmosphereFlag) {
     if (polarName.empty()) {
         MessageBoxFyi(windowHandle,
@@ -54,13 +48,13 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
                       << output << "\n"
                       << polarName << "\n"
                       << errorName << "\n"
-                      << RootDirectory() << "\n";
+                      << rootName << "\n";
         }
         FileWriteFailure failure;
         if (!iniStream.CloseChecked(&failure)) {
             writeFailures_.push_back(failure);
             ReportWriteFailure(windowHandle, failure, kSource, __LINE__);
-            return 0;
+            return kRunFailed;
         }
 
         const int status = Proprun(iniName.c_str());
@@ -74,11 +68,11 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
         const std::string title =
             "RuntimeError.ProprunStatus = " + std::to_string(status) + "\n" + "Input = " + deck;
         MessageBoxModal(0, "Likely computation crash", title.c_str(), 0, kSource, 104);
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxModal(0, "Likely computation crash", "The engine run could not be prepared", 0,
                         kSource, 104);
     }
-    return 0;
+    return kRunFailed;
 }
 
 int RunBlades::Check_error_file() {

@@ -12,31 +12,41 @@
 class RunBlades {
 public:
     // Builds the control-file and error-file paths in `workingDirectory`
-    // (which ends with "/"), keeps the polar path and the atmosphere flag, and
-    // asks the engine to read the polar database afresh on its next run.
-    // An empty polar path is refused: a notice in the log, then a
-    // PropRunError with code 3 is thrown.
+    // (which ends with "/"), keeps the polar path, the atmosphere flag and
+    // the installation root (the control file's last line, against which
+    // the engine resolves relative paths), and asks the engine to read the
+    // polar database afresh on its next run. An empty polar path is
+    // refused: a notice in the log, then a PropRunError with code 3 is
+    // thrown.
     RunBlades(int windowHandle, const std::string& polarPath, const std::string& workingDirectory,
-              bool standardAtmosphere);
+              bool standardAtmosphere, const std::string& rootDirectory = std::string());
     RunBlades(const RunBlades&) = delete;
     RunBlades& operator=(const RunBlades&) = delete;
     // Releases the engine's polar tables.
     virtual ~RunBlades();
 
+    // Answer of Execute for a run that failed: the engine answered a
+    // non-zero status, or the run could not be made (lastStatus() tells
+    // which).
+    static constexpr int kRunFailed = -1;
+
     // Writes "proprun.ini" naming `deck` and `output`, runs the engine and
-    // reports its outcome. Answers 1 when the engine succeeded but wrote to
-    // the error file, otherwise 0. Never throws. A control file that cannot
-    // be written completely is reported (file and reason) and the engine is
-    // not run, so that it cannot take a stale one; every file the engine
-    // could not write is reported the same way.
+    // reports its outcome. Answers 0 when the engine succeeded, 1 when it
+    // succeeded but wrote to the error file, kRunFailed when it failed
+    // (reported in the log: "Likely computation crash" with the status and
+    // the deck). Never throws. A control file that cannot be written
+    // completely is reported (file and reason) and the engine is not run,
+    // so that it cannot take a stale one; every file the engine could not
+    // write is reported the same way.
     int Execute(const std::string& deck, const std::string& output);
 
     // Answers 1 (with a notice) when the error file is not empty, 0 when it
     // is empty or cannot be opened.
     int Check_error_file();
 
-    // The engine's status of the last Execute (0 success; -999 when the
-    // run could not be prepared).
+    // The engine's status of the last Execute (0 success; kNotPrepared
+    // when the engine was not run).
+    static constexpr int kNotPrepared = -999;
     int lastStatus() const { return lastStatus_; }
     // The files the last Execute could not write completely (the control
     // file, or the engine's output or error file); empty when all were
@@ -51,6 +61,7 @@ private:
     std::string iniName;
     std::string errorName;
     std::string polarName;
+    std::string rootName;
     std::ifstream errorStream;
     CheckedOutputFile iniStream;
     bool standardAtmosphere;

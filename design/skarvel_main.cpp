@@ -26,21 +26,22 @@ void InputDataInvalid(int line) {
 
 }  // namespace
 
-int getGlobalHandle() { return theHostInterface ? theHostInterface->windowHandle : 0; }
-
 // ---- the host object --------------------------------------------------------
 
 skarvelHostInterface::skarvelHostInterface() {
     auto design = std::make_unique<BuildDesignFile>();
     auto performance = std::make_unique<BuildPerformanceFile>();
-    auto reader = std::make_unique<ReadProject>(this);
+    auto reader = std::make_unique<ReadProject>(design.get(), performance.get(), windowHandle);
     designBuilder = design.release();
     performanceBuilder = performance.release();
     projectReader = reader.release();
     ProjectData = projectReader;
+    applyReset(projectReader->reset_state(), true);
+    SetGlobalHandleSource(&windowHandle);
 }
 
 skarvelHostInterface::~skarvelHostInterface() {
+    SetGlobalHandleSource(nullptr);
     delete designBuilder;
     delete performanceBuilder;
     if (ProjectData == projectReader) ProjectData = nullptr;
@@ -51,7 +52,11 @@ bool skarvelHostInterface::CanClose() { return true; }
 
 std::string skarvelHostInterface::getRootDir() const { return rootDir; }
 
-void skarvelHostInterface::setRootDir(std::string dir) { rootDir = std::move(dir); }
+void skarvelHostInterface::setRootDir(std::string dir) {
+    rootDir = std::move(dir);
+    designBuilder->rootDirectory = rootDir;
+    performanceBuilder->rootDirectory = rootDir;
+}
 
 int skarvelHostInterface::setProject(std::string path) {
     const auto last = path.find_last_not_of(' ');
@@ -72,13 +77,15 @@ int skarvelHostInterface::setProject(std::string path) {
 
 int skarvelHostInterface::initProject(std::string projectText) {
     errorFlag = 0;
+    applyReset(projectReader->reset_state(), false);
     try {
         projectReader->read_project(std::move(projectText));
         const int performanceInit = performanceBuilder->Init(windowHandle, projectName);
         if (performanceInit != 0) return performanceInit;
         const int designInit = designBuilder->Init(windowHandle, projectName);
         if (designInit != 0) return designInit;
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The reader has written its notices; the set-up answers 1.
         errorFlag = 1;
         return 1;
     }
@@ -118,7 +125,7 @@ int skarvelHostInterface::initProject(std::string projectText) {
         EnablePerfPointsComp_notStdAtmos =
             NPerfPoints_notStdAtmos > 0 && NGeomPoints > 0 && GoodPrelPerforSpec;
         EnablePerfMapComp = NGeomPoints > 0 && GoodPrelPerforSpec;
-    } catch (...) {
+    } catch (const std::exception&) {
         MessageBoxFyi(windowHandle, "Project file is probably corrupt or Invalid project file",
                       nullptr, 0, kSource, 255);
         EnableDesignLoads = false;
@@ -169,11 +176,8 @@ bool skarvelHostInterface::CmProprun(Dialog_Choice choice, MapType map) {
         }
         MessageBoxFyi(windowHandle, "Invalid function usage", nullptr, 0, kSource, 602);
         return false;
-    } catch (ConstraintError& error) {
-        error.PrintMessage(99);
-    } catch (PropRunError& error) {
-        error.PrintMessage(99);
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        ReportFailure(failure, 99);
     }
     return false;
 }
@@ -183,24 +187,8 @@ void skarvelHostInterface::PerformanceMap(MapType map) {
     try {
         const MapType which = map;
         if (performanceBuilder->Map(which) == 0) errorFlag = 1;  // refused, reason logged
-    } catch (MonotonicException&) {
-        errorFlag = 1;
-    } catch (NUMException&) {
-        errorFlag = 1;
-    } catch (NGaussException&) {
-        errorFlag = 1;
-    } catch (InvalidFileFormat&) {
-        errorFlag = 1;
-    } catch (MyExceptionTypes& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (ConstraintError& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (InvalidRecordFormat& error) {
-        error.PrintMessage(windowHandle);
-        errorFlag = 1;
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        ReportFailure(failure, windowHandle);
         errorFlag = 1;
     }
 }
@@ -216,7 +204,17 @@ bool skarvelHostInterface::CmFIXED_SPEEDMap() {
 }
 
 void skarvelHostInterface::CmProjectClose() {
-    projectReader->reset_state();
+    applyReset(projectReader->reset_state(), false);
+}
+
+void skarvelHostInterface::applyReset(const ReadinessFields& reset, bool withUserGasCounts) {
+    const int32_t designPointsGas = NDesignPoints_notStdAtmos;
+    const int32_t perfPointsGas = NPerfPoints_notStdAtmos;
+    static_cast<ReadinessFields&>(*this) = reset;
+    if (!withUserGasCounts) {
+        NDesignPoints_notStdAtmos = designPointsGas;
+        NPerfPoints_notStdAtmos = perfPointsGas;
+    }
 }
 
 std::string skarvelHostInterface::txStateData() const {

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "design/job_records.h"
+#include "design/read_prj.h"
 
 class BuildDesignFile;
 class BuildPerformanceFile;
-class ReadProject;
 
 constexpr int kProjectNameSize = 255;
 
-class skarvelHostInterface {
+// The readiness fields (EnableDesignMain ... GoodDetlDesignSpec) are those
+// of ReadinessFields.
+class skarvelHostInterface : public ReadinessFields {
 public:
     skarvelHostInterface();
     skarvelHostInterface(const skarvelHostInterface&) = delete;
@@ -32,6 +34,9 @@ public:
     bool CmFIXED_RPMMap();
     bool CmFIXED_SPEEDMap();
     void CmProjectClose();
+    // Takes the readiness fields of a reset; the user-gas point counts
+    // only when `withUserGasCounts`.
+    void applyReset(const ReadinessFields& reset, bool withUserGasCounts);
     std::string txStateData() const;
 
     BuildDesignFile* designBuilder = nullptr;
@@ -39,26 +44,6 @@ public:
     // The project reader of this object (also published as ProjectData).
     ReadProject* projectReader = nullptr;
     char projectName[kProjectNameSize + 1] = {};
-    bool EnableDesignMain = false;
-    bool EnableDesignLoads = false;
-    bool EnableDesignDetailed = false;
-    bool EnablePerfGeometry = false;
-    bool EnablePerfPoints = false;
-    bool EnablePerfMain = false;
-    bool EnableGenerate_stdAtmos = false;
-    bool EnableGenerate_notStdAtmos = false;
-    bool EnablePerfMapComp = false;
-    bool EnablePerfPointsComp_stdAtmos = false;
-    bool EnablePerfPointsComp_notStdAtmos = false;
-    int32_t NDesignPoints_stdAtmos = 0;
-    int32_t NPerfPoints_stdAtmos = 0;
-    int32_t NDesignPoints_notStdAtmos = 0;
-    int32_t NPerfPoints_notStdAtmos = 0;
-    int32_t NGeomPoints = 0;
-    bool GoodMapSpec = false;
-    bool GoodPrelDesignSpec = false;
-    bool GoodPrelPerforSpec = false;
-    bool GoodDetlDesignSpec = false;
     int32_t errorFlag = 0;
     int32_t windowHandle = 0;
     std::string rootDir;

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "compute/checked_output.h"
+#include "design/except.h"
 
 // Raised by a job step when a file could not be written completely; the
 // file and the system's reason are already in the log.
-struct FileNotWritten {
+struct FileNotWritten : HostFailure {
+    explicit FileNotWritten(std::string file = std::string()) : path(std::move(file)) {}
     std::string path;
 };
 

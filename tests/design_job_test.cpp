@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "design/job_progress.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -131,6 +132,49 @@ TEST(DesignJob, EngineFailureAnswers99AndKeepsTheFilesWritten) {
               std::string::npos) << log;
     EXPECT_TRUE(Exists(WorkDir(project) + "first.in"));
     EXPECT_FALSE(Exists(BasePath(project) + ".des.html"));
+    Terminate();
+}
+
+// A design whose optimum-loading run failed has not succeeded, even when
+// every later run works: the test lets that run find no polar database, then
+// puts the database and the report of a run that worked in place before the
+// design run, so that the sequence goes on to a complete result page.
+struct LateArrival {
+    static std::string polarFrom, polarTo, firstOut, firstOutPath;
+    static void AtStage(const char* stage) {
+        if (std::string(stage).rfind("design of one candidate", 0) != 0) return;
+        WriteFile(polarTo, ReadFile(polarFrom));
+        WriteFile(firstOutPath, firstOut);
+    }
+};
+std::string LateArrival::polarFrom, LateArrival::polarTo, LateArrival::firstOut,
+    LateArrival::firstOutPath;
+
+TEST(DesignJob, FailedEarlierRunIsNotHiddenByTheLaterOnes) {
+    std::string project;
+    ASSERT_EQ(SetUpExample("ga_design.prj", &project), 52);
+    ASSERT_EQ(Send("53").code, 53) << TakeLog();
+    LateArrival::firstOut = ReadFile(WorkDir(project) + "first.out");
+    ASSERT_EQ(SetUpExample("ga_design.prj", &project,
+                           [](std::string& text) {
+                               const auto at = text.find("polar.bin");
+                               text.replace(at, 9, "late_polar.bin");
+                           }),
+              52);
+    const std::string dir = project.substr(0, project.rfind('/') + 1);
+    LateArrival::polarFrom = dir + "polar.bin";
+    LateArrival::polarTo = dir + "late_polar.bin";
+    LateArrival::firstOutPath = WorkDir(project) + "first.out";
+    const JobProgressHandler previous = SetJobProgressHandler(&LateArrival::AtStage);
+    TakeLog();
+    EXPECT_EQ(Send("53").code, 99);
+    SetJobProgressHandler(previous);
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("Likely computation crash;RuntimeError.ProprunStatus = 3\nInput = " +
+                       WorkDir(project) + "first.in"),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to generate geometry"), std::string::npos) << log;
+    EXPECT_EQ(ReadResultRows(BasePath(project) + ".des.html").size(), 2u);
     Terminate();
 }
 

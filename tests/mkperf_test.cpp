@@ -95,9 +95,9 @@ TEST_F(PerformanceDeck, ReferenceAngle) {
     EXPECT_EQ(deck.get_reference_angle(atStation, 3), std::make_pair(0.75f, 20.0f));
     EXPECT_EQ(deck.get_reference_angle(geometry, 3).second, 21.1875f);
     Propeller_geom fromTip[2] = {{0.8f, 0, 0, 0, 30}, {1, 0, 0, 0, 10}};
-    EXPECT_THROW(deck.get_reference_angle(fromTip, 2), int);
+    EXPECT_THROW(deck.get_reference_angle(fromTip, 2), DeckWriterError);
     Propeller_geom startingAt75[2] = {{0.75f, 0, 0, 0, 30}, {1, 0, 0, 0, 10}};
-    EXPECT_THROW(deck.get_reference_angle(startingAt75, 2), int);
+    EXPECT_THROW(deck.get_reference_angle(startingAt75, 2), DeckWriterError);
 }
 
 TEST_F(PerformanceDeck, RefusedDeckIsLeftEmpty) {
@@ -117,12 +117,8 @@ TEST_F(PerformanceDeck, RefusedDeckIsLeftEmpty) {
         g[1].radius = c.firstRadius == 0.2f ? 0.6f : 0.9f;
         {
             CreatePerformanceFile deck(dir + "perform.in", 4, 9, 8, 2);
-            try {
-                deck.write_to_file(points, gc, inflow, options, g, 3);
-                ADD_FAILURE() << c.name << " written";
-            } catch (int code) {
-                EXPECT_EQ(code, 1) << c.name;
-            }
+            EXPECT_THROW(deck.write_to_file(points, gc, inflow, options, g, 3), DeckWriterError)
+                << c.name;
         }
         EXPECT_EQ(ReadFile(dir + "perform.in"), "") << c.name;
         options[1].reportMode = 0;

@@ -36,11 +36,11 @@ protected:
 };
 
 TEST_F(RunBladesTest, EachExecuteWritesItsControlFileAndRunsTheEngine) {
-    RunBlades runner(0, polar, dir, true);
+    RunBlades runner(0, polar, dir, true, "/install/root");
     EXPECT_EQ(runner.controlFile(), dir + "proprun.ini");
     EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), 0);
     EXPECT_EQ(ReadFile(dir + "proprun.ini"), "1\n" + dir + "a.in\n" + dir + "a.out\n" + polar +
-                                                 "\n" + dir + "ERROR.OUT\n\n");
+                                                 "\n" + dir + "ERROR.OUT\n/install/root\n");
     EXPECT_NE(ReadFile(dir + "a.out").find("EFFICIENCY   = "), std::string::npos);
 
     EXPECT_EQ(runner.Execute(dir + "b.in", dir + "b.out"), 0);
@@ -52,7 +52,8 @@ TEST_F(RunBladesTest, EachExecuteWritesItsControlFileAndRunsTheEngine) {
 
 TEST_F(RunBladesTest, FailedRunIsReportedWithItsStatusAndDeck) {
     RunBlades runner(0, dir + "missing.bin", dir, false);
-    EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), 0);
+    EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), RunBlades::kRunFailed);
+    EXPECT_EQ(runner.lastStatus(), 3);
     const std::string log = TakeLog();
     EXPECT_NE(log.find(">> in file:../../design/run_exe at line:104\n"
                        "Likely computation crash;RuntimeError.ProprunStatus = 3\nInput = " +
