@@ -8,6 +8,7 @@
 #include "compute/clcd.h"
 #include "compute/ctcp_convergence.h"
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/fns_prop.h"
 #include "compute/gauss_rule.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kMaxGeometryPoints = kMaxBladeStations;
 constexpr int kTitleLength = 128;
 constexpr int kRingCapacity = 20;
-constexpr float kKnots = 0.514444f;        // m/s per knot
+constexpr float kKnots = kMetresPerSecondPerKnot;
 constexpr float kStaticAdvanceRatio = 0.15f;  // static points are analysed here
 constexpr float kClMaxTolerance = 0.004f;
 
@@ -404,7 +405,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     r.beta = *offset + reference;
     r.J = pi * flow.lambda;
     r.speed = flow.speed;
-    r.rpm = 60.0f * flow.speed / (d * r.J);
+    r.rpm = kSecondsPerMinute * flow.speed / (d * r.J);
     r.efficiency = efficiency;
     r.ct = ct;
     r.cp = cp;
@@ -417,9 +418,9 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     const float thrustScale = b.density * n * n * d * d * d * d;
     const float powerScale = thrustScale * n * d;
     r.thrustN = ct * thrustScale;
-    r.thrustLb = r.thrustN * 0.224809f;
-    r.powerKW = cp * powerScale / 1000.0f;
-    r.powerHP = r.powerKW / 0.7457f;
+    r.thrustLb = r.thrustN * kPoundsForcePerNewton;
+    r.powerKW = cp * powerScale / kWattsPerKilowatt;
+    r.powerHP = r.powerKW / kKilowattsPerHorsepower;
     r.target = angleMode ? 0.0f : loadList.targets[k];
     r.largestWakeChange = pass.largestChange;
     r.flags.nwake = passes;

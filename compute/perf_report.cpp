@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/report_format.h"
 
@@ -38,7 +39,7 @@ void writeWarnings(std::ostream& out, const PointResult& p) {
     const PointFlags& f = p.flags;
     if (f.nwake >= 90)
         out << "\n      WARNING -- POOR WAKE ANGLE CONVERGENCE: "
-            << FixedField(p.largestWakeChange * 57.3f, 0, 4) << " degrees";
+            << FixedField(p.largestWakeChange * kReportRadiansToDegrees, 0, 4) << " degrees";
     if (f.ncperr == 1) out << "\n      WARNING -- POOR CONVERGENCE ON CP OR CT";
     if (f.wakerr == 1) out << "\n      WARNING -- COULD NOT CONVERGE ON CP OR CT";
     if (f.notpos == 1) out << "\n      WARNING -- ALPHA out of range -- too high";
