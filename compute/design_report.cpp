@@ -8,6 +8,7 @@
 #include "compute/engine_state.h"
 #include "compute/lifting_line.h"
 #include "compute/loading_integrals.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ void WriteDistribution(const float* coefficients) {
     OUTPUT_FILE << "\n************************************************\n"
                 << "  RESULTS OF THE NUMERICAL ANALYSIS :\n  "
                 << "=====================================\n\n\n"
-                << "\n\n        X        G       TANBI       UA        UT \n\n";
+                << "\n\n        X        G       " << kOptimumLoadingKey
+                << "       UA        UT \n\n";
     const int N = s123_.NUM;
     const int M = s123_.NUMM1;
     for (int j = 0; j <= N; ++j) {
@@ -161,7 +163,7 @@ void WriteSummary(float cts, float cps) {
     if (s123_.CODE == 1 || s123_.CODE == 2)
         OUTPUT_FILE << k20 << "DISP. VEL.  " << " = " << Num{geom_.WBAR} << "\n";
     OUTPUT_FILE << k20 << "THRUST COEFF" << " = " << Num{CT} << "\n" << k20 << "POWER COEFF "
-                << " = " << Num{CP} << "\n" << k20 << "EFFICIENCY   = " << Num{efficiency}
+                << " = " << Num{CP} << "\n" << k20 << kEfficiencyKey << Num{efficiency}
                 << "\n";
 }
 

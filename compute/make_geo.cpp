@@ -15,6 +15,7 @@
 #include "compute/gauss_rule.h"
 #include "compute/interpolate.h"
 #include "compute/polar_tables.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -601,8 +602,8 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
     }
 
     OUTPUT_FILE << "\nGEOMETRICAL PARAMETERS :\n---------------\n"
-                << "    RADIUS    CAMBER     CHORD THICKNESS       T/C     TWIST    MAXCL       "
-                   "LIFT     CDMIN\n\n";
+                << "    " << kGeometryTableKey
+                << "    CHORD THICKNESS       T/C     TWIST    MAXCL       LIFT     CDMIN\n\n";
     for (int k = 1; k <= shape_.NSTA; ++k) {
         if (cdmin[k] == kNoDrag) {
             for (int c = 0; c < 9; ++c) OUTPUT_FILE << Cell{kNoDrag};

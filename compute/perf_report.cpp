@@ -8,6 +8,7 @@
 #include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/report_format.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void writeFlagTitles(std::ostream& out) {
         << std::string(59, ' ') << "N  C C A O S   M\n"
         << std::string(59, ' ') << "W  P P K T T L W\n"
         << std::string(59, ' ') << "A  I E E P A G A\n"
-        << std::string(59, ' ') << "K  T R R O L I R\n";
+        << std::string(59, ' ') << kPerformanceRowKey << "\n";
 }
 
 void writeSummaryLine(std::ostream& out, const PointResult& p, float degree, int targetWidth) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -20,8 +22,8 @@ std::vector<float> OptimumEfficiencies(const std::string& firstOut) {
     std::istringstream in(ReadFile(firstOut));
     std::string line;
     while (std::getline(in, line)) {
-        const auto at = line.find("EFFICIENCY   = ");
-        if (at != std::string::npos) values.push_back(std::stof(line.substr(at + 15)));
+        const auto at = line.find(kEfficiencyKey);
+        if (at != std::string::npos) values.push_back(std::stof(line.substr(at + std::strlen(kEfficiencyKey))));
     }
     return values;
 }
@@ -85,11 +87,11 @@ TEST_P(DesignQuality, BestCandidateMeetsItsTargetsCloseToTheOptimum) {
     // The comparison report ranks both candidates, best first, and the plot
     // file's first zone is that best one.
     const std::string comparison = ReadFile(WorkDir(project) + "_Project.pr1");
-    const auto first = comparison.find("Design geometry ");
+    const auto first = comparison.find(kCandidateNamePrefix);
     ASSERT_NE(first, std::string::npos);
     const std::string best = comparison.substr(first, 17);
     const std::string plot = ReadFile(WorkDir(project) + "_Project.pld");
-    EXPECT_EQ(plot.find("ZONE T = \"" + best + "\""), plot.find("ZONE T = \""));
+    EXPECT_EQ(plot.find(kPlotZoneKey + ("\"" + best + "\"")), plot.find(kPlotZoneKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(

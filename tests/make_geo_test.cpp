@@ -11,6 +11,7 @@
 #include "compute/clcd.h"
 #include "compute/engine_state.h"
 #include "compute/make_geo.h"
+#include "compute/report_keys.h"
 #include "design/fit.h"
 #include "design/getperf.h"
 #include "tests/engine_decks.h"
@@ -197,7 +198,7 @@ struct GeometrySection {
 
 GeometrySection ReadGeometry(const std::string& text, int stations) {
     GeometrySection g;
-    const std::size_t at = text.find("RADIUS    CAMBER ");
+    const std::size_t at = text.find(kGeometryTableKey);
     if (at == std::string::npos) return g;
     std::istringstream in(text.substr(text.find('\n', at) + 1));
     for (int k = 0; k < stations; ++k) {
