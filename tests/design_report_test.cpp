@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "compute/engine_state.h"
 #include "compute/proprun.h"
 #include "compute/report_keys.h"
 #include "tests/engine_decks.h"
@@ -98,6 +99,9 @@ TEST(DesignReport, GeneralizedDesignShowsShapeAndInflowButNoDisplacementVelocity
               std::string::npos);
     EXPECT_EQ(out.find("DISP. VEL."), std::string::npos);
     EXPECT_NE(out.find("THRUST COEFF = 0.1\n"), std::string::npos);
+    // The report shows the deck's coefficient without rescaling the
+    // normalised one the case reader left.
+    EXPECT_FLOAT_EQ(gopt2_.COEF, 0.1f / (c.J * c.J * 3.1415927f / 8.0f));
 }
 
 TEST(DesignReport, LaterReportsWriteTheirInputsWithPrecisionFour) {
