@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compute/report_keys.h"
+#include "tests/case_name.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -50,7 +51,11 @@ TEST_P(DesignExample, AnswersItsNumberAndLeavesEveryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DesignExample,
-                         ::testing::Values("ga_design.prj", "ga_design_default_loading.prj"));
+                         ::testing::Values("ga_design.prj", "ga_design_default_loading.prj"),
+    [](const auto& info) {
+        const std::string file = info.param;
+        return file.substr(0, file.find('.'));
+    });
 
 // The best candidate, analysed at the design points, meets each power
 // target within the blade-angle search's tolerance, and loses a little,
@@ -97,7 +102,12 @@ TEST_P(DesignQuality, BestCandidateMeetsItsTargetsCloseToTheOptimum) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, DesignQuality,
     ::testing::Combine(::testing::Values("ga_design.prj", "ga_design_default_loading.prj"),
-                       ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped)));
+                       ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped)),
+    [](const auto& info) {
+        const std::string file = std::get<0>(info.param);
+        return file.substr(0, file.find('.')) +
+               (std::get<1>(info.param) == PolarSource::Shipped ? "_shipped" : "_synthetic");
+    });
 
 TEST(DesignJob, OnePointDesignRanksItsOneCandidateAlone) {
     std::string project;

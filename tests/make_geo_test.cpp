@@ -14,6 +14,7 @@
 #include "compute/report_keys.h"
 #include "design/fit.h"
 #include "design/getperf.h"
+#include "tests/case_name.h"
 #include "tests/engine_decks.h"
 #include "tests/synthetic_polar.h"
 
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(DesignLifts, OptimumCamber,
                          ::testing::Values(CamberCase{0.37f, 3, 0.017f},  // between grid values
                                            CamberCase{0.57f, 5, 0.037f},
                                            CamberCase{0.9f, 7, 0.06f},    // beyond the last
-                                           CamberCase{0.1f, 1, 0.0f}));   // below the first
+                                           CamberCase{0.1f, 1, 0.0f}),
+    [](const auto& info) { return "cl" + skarvel_test::NumberName(info.param.designLift); });   // below the first
 
 // ---- whole design cases -------------------------------------------------
 

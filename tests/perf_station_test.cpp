@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "compute/binary_file.h"
 #include "compute/clcd.h"
 #include "compute/ctcp_convergence.h"
@@ -29,12 +31,18 @@ constexpr int kNum = 4;  // grid points 0..4, stations 1..3
 class Stations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string dir = std::string(SKARVEL_TEST_TMP) + "/perf_station_polar/";
+        // One file per process, gone once loaded: ctest runs the cases of
+        // these suites in parallel processes, which must not write one file
+        // at once.
+        const std::string dir = std::string(SKARVEL_TEST_TMP) + "/perf_station_polar_" +
+                                std::to_string(::getpid()) + "/";
         boost::filesystem::create_directories(dir);
         polar_test::WritePolar(dir + "polar.bin", polar_test::PolarModel());
         ASSERT_NE(POLAR_FILE.open((dir + "polar.bin").c_str(), "rb"), nullptr);
         bool load = true;
         ensure_polar_tables(PolarLayout::Performance, &load);
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(dir, ignored);
         ASSERT_EQ(except_, 0);
     }
 
