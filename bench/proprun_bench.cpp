@@ -11,6 +11,7 @@
 
 #include "compute/engine_state.h"
 #include "compute/proprun.h"
+#include "compute/report_keys.h"
 #include "tests/synthetic_polar.h"
 
 namespace {
@@ -57,8 +58,8 @@ void BM_ProprunOptimumDeck(benchmark::State& state) {
     std::string line;
     int reports = 0, geometries = 0;
     while (std::getline(report, line)) {
-        reports += line.find("EFFICIENCY   = ") != std::string::npos;
-        geometries += line.find("RADIUS    CAMBER ") != std::string::npos;
+        reports += line.find(kEfficiencyKey) != std::string::npos;
+        geometries += line.find(kGeometryTableKey) != std::string::npos;
     }
     if (!failed && (reports != kCases || geometries != kCases))
         state.SkipWithError("not every case was designed");

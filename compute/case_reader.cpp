@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/gauss_rule.h"
 #include "compute/interpolate.h"
@@ -200,7 +201,7 @@ bool ReadDrag() {
 }  // namespace
 
 int init_() {
-    geom_.PI = 3.1415927f;
+    geom_.PI = kPi;
     except_ = 0;
     float J = 0.0f;
     int ngauss = 0;  // becomes gauss_.NGAUSS only once it names a rule

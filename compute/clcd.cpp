@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 
 namespace {
-
-constexpr float kPostStallLimit = 1.396f;  // about 80 degrees, radians
 
 // Bracket of x in grid g[0..n-1] (ascending): 1-based index i with
 // g[i] < x <= g[i+1] and true, or the clamped end (1 or n) and false.
@@ -202,7 +201,7 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
                                           const int& set) const {
     const float amax = amxum_.AMAX;
     const bool beyond = alpha > amax;
-    const float a = beyond ? static_cast<float>(amax - 0.001) : alpha;
+    const float a = beyond ? static_cast<float>(amax - kPostStallReadBelow) : alpha;
     const int i = angleBracket(set, a);
 
     const uint16_t f = flags != nullptr ? flags[station] : 0;
@@ -231,10 +230,10 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
     }
     float result = collapse(byCamb, camb);
 
-    if (beyond && amax < kPostStallLimit) {
+    if (beyond && amax < kPostStallZeroLift) {
         if (set == 1)
-            result = alpha < kPostStallLimit
-                         ? result * (kPostStallLimit - alpha) / (kPostStallLimit - amax)
+            result = alpha < kPostStallZeroLift
+                         ? result * (kPostStallZeroLift - alpha) / (kPostStallZeroLift - amax)
                          : 0.0f;
         else
             result = result + (alpha - amax);

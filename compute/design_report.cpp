@@ -8,6 +8,7 @@
 #include "compute/engine_state.h"
 #include "compute/lifting_line.h"
 #include "compute/loading_integrals.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -33,14 +34,17 @@ float RigidHelixCoefficient(int kind, float* coefficients) {
 }
 
 // Normalised thrust and power coefficients of the design, with the label of
-// the prescribed quantity; COEF becomes the value shown in the inputs.
-bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string* label) {
+// the prescribed quantity and the value shown for it in the inputs: the
+// displacement velocity, or COEF back in the deck's coefficient (the case
+// reader normalised it by J^2 pi/8 or J^3 pi/8). COEF itself is only read.
+bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string* label,
+                        float* shown) {
     const float J = geom_.PI * geom_.LAMBDA;
     const float thrustScale = J * J * geom_.PI / 8.0f;
     const float powerScale = J * J * J * geom_.PI / 8.0f;
     switch (s123_.CODE) {
         case 1:
-            gopt2_.COEF = geom_.WBAR;
+            *shown = geom_.WBAR;
             *cps = RigidHelixCoefficient(2, coefficients);
             *cts = RigidHelixCoefficient(1, coefficients);
             *label = "DISP. VEL.  ";
@@ -49,12 +53,12 @@ bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string
             if (gopt2_.KCOEF == 1) {
                 *label = "THRUST COEFF";
                 *cts = gopt2_.COEFCALC;
-                gopt2_.COEF *= thrustScale;
+                *shown = gopt2_.COEF * thrustScale;
                 *cps = RigidHelixCoefficient(2, coefficients);
             } else {
                 *label = "POWER COEFF ";
                 *cps = gopt2_.COEFCALC;
-                gopt2_.COEF *= powerScale;
+                *shown = gopt2_.COEF * powerScale;
                 *cts = RigidHelixCoefficient(1, coefficients);
             }
             return true;
@@ -67,13 +71,13 @@ bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string
             if (gopt2_.KCOEF == 1) {
                 *label = "THRUST COEFF";
                 *cts = gopt2_.COEF;
-                gopt2_.COEF *= thrustScale;
+                *shown = gopt2_.COEF * thrustScale;
                 int kind = 2;
                 kcalc_(cps, coefficients, &unused, &kind, &mode, tanb, drag_.CDCLG, &first);
             } else {
                 if (gopt2_.KCOEF == 2) *label = "POWER COEFF ";
                 *cps = gopt2_.COEF;
-                gopt2_.COEF *= powerScale;
+                *shown = gopt2_.COEF * powerScale;
                 int kind = 1;
                 kcalc_(cts, coefficients, &unused, &kind, &mode, tanb, drag_.CDCLG, &first);
             }
@@ -97,14 +101,14 @@ bool ReadTitle(std::string* title) {
     return true;
 }
 
-void WriteInputs(const std::string& label) {
+void WriteInputs(const std::string& label, float shown) {
     const float J = geom_.PI * geom_.LAMBDA;
     OUTPUT_FILE << "\n\n    PROBLEM TYPE :  "
                 << (s123_.CODE == 3 ? "GENERALIZED DESIGN              "
                                     : "CLASSICAL DESIGN                ")
                 << "\n";
     OUTPUT_FILE << "\n\n    BASIC INPUTS :" << "\n    ========================\n\n"
-                << k22 << label << " = " << gopt2_.COEF << "\n" << k22 << "ADVANCE RATIO = " << J
+                << k22 << label << " = " << shown << "\n" << k22 << "ADVANCE RATIO = " << J
                 << "\n" << k22 << "BLADE NUMBER  = " << static_cast<float>(geom_.NBLADE) << "\n"
                 << k22 << "HUB DIAMETER  = " << geom_.XHUB << "\n";
     if (s123_.CODE == 3) {
@@ -132,7 +136,8 @@ void WriteDistribution(const float* coefficients) {
     OUTPUT_FILE << "\n************************************************\n"
                 << "  RESULTS OF THE NUMERICAL ANALYSIS :\n  "
                 << "=====================================\n\n\n"
-                << "\n\n        X        G       TANBI       UA        UT \n\n";
+                << "\n\n        X        G       " << kOptimumLoadingKey
+                << "       UA        UT \n\n";
     const int N = s123_.NUM;
     const int M = s123_.NUMM1;
     for (int j = 0; j <= N; ++j) {
@@ -161,7 +166,7 @@ void WriteSummary(float cts, float cps) {
     if (s123_.CODE == 1 || s123_.CODE == 2)
         OUTPUT_FILE << k20 << "DISP. VEL.  " << " = " << Num{geom_.WBAR} << "\n";
     OUTPUT_FILE << k20 << "THRUST COEFF" << " = " << Num{CT} << "\n" << k20 << "POWER COEFF "
-                << " = " << Num{CP} << "\n" << k20 << "EFFICIENCY   = " << Num{efficiency}
+                << " = " << Num{CP} << "\n" << k20 << kEfficiencyKey << Num{efficiency}
                 << "\n";
 }
 
@@ -173,11 +178,12 @@ int output_(float* coefficients) {
                 << "\n\n ***********************************\n";
     float cts = 0.0f, cps = 0.0f;
     std::string label(12, ' ');
-    if (!DesignCoefficients(coefficients, &cts, &cps, &label)) return 0;
+    float shown = gopt2_.COEF;
+    if (!DesignCoefficients(coefficients, &cts, &cps, &label, &shown)) return 0;
     std::string title;
     if (!ReadTitle(&title)) return 0;
     OUTPUT_FILE << "\n\nPROBLEM TITLE : " << title << "\n=============\n\n\n";
-    WriteInputs(label);
+    WriteInputs(label, shown);
     WriteDistribution(coefficients);
     WriteSummary(cts, cps);
     return 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 
 namespace {
@@ -26,7 +27,7 @@ void Refuse(const std::string& word, const std::string& expected) {
 // zero step of a single-point sweep must not become infinite).
 float RpmToAdvanceRatio(float rpm, float speed, float diameter, float constant) {
     if (rpm == 0.0f) return 0.0f;
-    const float n = rpm / 60.0f;
+    const float n = rpm / kSecondsPerMinute;
     return speed / (n * diameter * constant);
 }
 
@@ -105,16 +106,16 @@ int getInputs(const char* const* reportWords, const char* const* scaleWords,
                        "the kinematic viscosity of an operating-point block"))
         return 0;
     if (unit == 'F') {
-        b.temperatureFactor = 0.5549133f;
+        b.temperatureFactor = kKelvinPerRankineOfDecks;
         b.temperature *= b.temperatureFactor;
     }
     if (si) {
-        b.altitudeFactor = 3.28084f;
+        b.altitudeFactor = kFeetPerMetre;
         b.altitude *= b.altitudeFactor;
     } else {
-        b.diameterFactor = 1.0f / 3.28084f;
-        b.diameter /= 3.28084f;
-        b.speedFactor = 0.514444f;
+        b.diameterFactor = 1.0f / kFeetPerMetre;
+        b.diameter /= kFeetPerMetre;
+        b.speedFactor = kMetresPerSecondPerKnot;
         b.speed *= b.speedFactor;
     }
 
@@ -146,7 +147,7 @@ int getInputs(const char* const* reportWords, const char* const* scaleWords,
     // Dimensional imperial loads are pounds or horsepower: both the start and
     // the step become newtons or watts, so that the whole list is converted.
     if (b.loadWord != "ANGLE" && b.dimensional && !si) {
-        const float toSi = b.loadWord == "THRUST" ? 4.4482203f : 745.7f;
+        const float toSi = b.loadWord == "THRUST" ? kNewtonsPerPoundForce : kWattsPerHorsepower;
         b.loadStart *= toSi;
         b.loadStep *= toSi;
     }

@@ -8,6 +8,7 @@
 #include "compute/clcd.h"
 #include "compute/ctcp_convergence.h"
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/fns_prop.h"
 #include "compute/gauss_rule.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kMaxGeometryPoints = kMaxBladeStations;
 constexpr int kTitleLength = 128;
 constexpr int kRingCapacity = 20;
-constexpr float kKnots = 0.514444f;        // m/s per knot
+constexpr float kKnots = kMetresPerSecondPerKnot;
 constexpr float kStaticAdvanceRatio = 0.15f;  // static points are analysed here
 constexpr float kClMaxTolerance = 0.004f;
 
@@ -47,6 +48,12 @@ struct BladeGeometry {
     float tbyc[kMaxGeometryPoints + 1] = {};
     float twistDeg[kMaxGeometryPoints + 1] = {};
     float activityFactor = 0;   // as reported: prescribed, else computed
+    // The same geometry at the grid points i = 1..NUM-1 (chord also at the
+    // hub and tip): chord/D, scaled to a prescribed activity factor, and
+    // twist in degrees. The stations take them in metres and radians once
+    // the first operating block gives the diameter.
+    float stationChordByD[kGridSize] = {};
+    float stationTwistDeg[kGridSize] = {};
 };
 
 // Advance ratio, speed and rotation of one point of the sweep.
@@ -207,21 +214,22 @@ bool PerformanceAnalysis::placeStations() {
         line_1(g.x, values, s.x, out, &m, &g.count, &one, &one);
         return except_ == 0;
     };
-    if (!toStations(g.chordByD, s.chord) || !toStations(g.camber, s.camber) ||
-        !toStations(g.tbyc, s.tbyc) || !toStations(g.twistDeg, s.twist))
+    float* chordByD = g.stationChordByD;
+    if (!toStations(g.chordByD, chordByD) || !toStations(g.camber, s.camber) ||
+        !toStations(g.tbyc, s.tbyc) || !toStations(g.twistDeg, g.stationTwistDeg))
         return false;
 
     // Activity factor from the chord at the Gauss radii, with the chord held
     // at the hub and falling to zero at the tip.
-    s.chord[0] = s.chord[1];
-    s.chord[n] = 0.0f;
+    chordByD[0] = chordByD[1];
+    chordByD[n] = 0.0f;
     float gaussX[kMaxGauss] = {};
     float gaussChord[kMaxGauss] = {};
     int last = gauss_.NGAUSS - 1;
     int zero = 0;
     int lastGrid = n;
     for (int f = 0; f < gauss_.NGAUSS; ++f) gaussX[f] = GaussRadius(gauss_.GABSC[f], xh);
-    interpolate_quadratic(s.x, s.chord, gaussX, gaussChord, &last, &lastGrid, &zero, &zero);
+    interpolate_quadratic(s.x, chordByD, gaussX, gaussChord, &last, &lastGrid, &zero, &zero);
     if (except_ != 0) return false;
     float computed = 0.0f;
     float hub = xh;
@@ -234,7 +242,7 @@ bool PerformanceAnalysis::placeStations() {
             return false;
         }
         const float ratio = geom_.AFTARGET / computed;
-        for (int i = 0; i <= n; ++i) s.chord[i] *= ratio;
+        for (int i = 0; i <= n; ++i) chordByD[i] *= ratio;
         for (int i = 1; i <= g.count; ++i) g.chordByD[i] *= ratio;
         g.activityFactor = geom_.AFTARGET;
     }
@@ -404,7 +412,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     r.beta = *offset + reference;
     r.J = pi * flow.lambda;
     r.speed = flow.speed;
-    r.rpm = 60.0f * flow.speed / (d * r.J);
+    r.rpm = kSecondsPerMinute * flow.speed / (d * r.J);
     r.efficiency = efficiency;
     r.ct = ct;
     r.cp = cp;
@@ -417,9 +425,9 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     const float thrustScale = b.density * n * n * d * d * d * d;
     const float powerScale = thrustScale * n * d;
     r.thrustN = ct * thrustScale;
-    r.thrustLb = r.thrustN * 0.224809f;
-    r.powerKW = cp * powerScale / 1000.0f;
-    r.powerHP = r.powerKW / 0.7457f;
+    r.thrustLb = r.thrustN * kPoundsForcePerNewton;
+    r.powerKW = cp * powerScale / kWattsPerKilowatt;
+    r.powerHP = r.powerKW / kKilowattsPerHorsepower;
     r.target = angleMode ? 0.0f : loadList.targets[k];
     r.largestWakeChange = pass.largestChange;
     r.flags.nwake = passes;
@@ -551,9 +559,11 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
         diameter_ = block.diameter;
         if (firstBlock) {
             chordScale_ = block.diameter;
-            // The stations' chords become metres and their twists radians.
-            for (int i = 0; i <= s123_.NUM; ++i) stations.chord[i] *= block.diameter;
-            for (int i = 1; i <= s123_.NUMM1; ++i) stations.twist[i] *= geom_.PI / 180.0f;
+            // The stations' chords in metres and their twists in radians.
+            for (int i = 0; i <= s123_.NUM; ++i)
+                stations.chord[i] = geometry.stationChordByD[i] * block.diameter;
+            for (int i = 1; i <= s123_.NUMM1; ++i)
+                stations.twist[i] = geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
         }
         BlockInputs inputs;
         inputs.speed = block.speed;

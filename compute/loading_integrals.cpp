@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/gauss_rule.h"
 #include "compute/interpolate.h"
@@ -172,6 +173,6 @@ int afcalz_(float* result, float* xhub, int* ngauss, float* chordRatio, const fl
     float sum = 0.0f;
     for (int f = 0; f < *ngauss; ++f)
         sum += weights[f] * radii[f] * radii[f] * radii[f] * chordRatio[f];
-    *result = 6250.0f * (1.0f - *xhub) / 2.0f * sum;
+    *result = kActivityFactorScale * (1.0f - *xhub) / 2.0f * sum;
     return 0;
 }

@@ -10,10 +10,12 @@
 
 #include "compute/clcd.h"
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/gauss_rule.h"
 #include "compute/interpolate.h"
 #include "compute/polar_tables.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -26,8 +28,8 @@ constexpr float kStallLowering = 0.97f;           // design CL above stall -> 0.
 // Each lowering at least shrinks |CL| by 3 %, so a station settles after few
 // lowerings; the cap only guards against tables that defeat that argument.
 constexpr int kMaxStallLowerings = 100;
-constexpr float kAngleTolerance = 0.0017449999f;  // bracket width ending an angle search
-constexpr float kLiftTolerance = 0.0017449999f;   // lift match of the camber search
+constexpr float kAngleTolerance = kAngleSearchTolerance;  // bracket width ending an angle search
+constexpr float kLiftTolerance = kAngleSearchTolerance;  // lift match of the camber search
 
 // Default thickness-to-chord ratio along the radius, for decks that give no
 // thickness (not const only because the interpolator takes plain pointers).
@@ -285,7 +287,7 @@ float ActivityFactor(float* chords, float D, float* gaussRadii) {
         const float x = gaussRadii[f];
         sum += gauss_.GWGHT[f - 1] * x * x * x * yt[f];
     }
-    return 6250.0f * (1.0f - geom_.XHUB) / 2.0f * sum;
+    return kActivityFactorScale * (1.0f - geom_.XHUB) / 2.0f * sum;
 }
 
 bool ReportFlow(const char* field, float value) {
@@ -367,7 +369,7 @@ int get_optimum_camb_DB_index(Get_Design_CLCD* lookup, int* station, int* tcInde
     int best = 1;
     for (int c = 1; c <= count; ++c) {
         cambers[c] = cambdb[c - 1];
-        float low = -0.17449999f, high = 0.3491f, alpha = 0.0f;
+        float low = kCamberSearchLowAngle, high = kCamberSearchHighAngle, alpha = 0.0f;
         for (int evaluation = 1; evaluation <= 49; ++evaluation) {
             alpha = (low + high) / 2.0f;
             const float lift = LiftAt(lookup, *station, *reyIndex, c, *tcIndex, alpha);
@@ -425,7 +427,8 @@ int Factor_on_CL(float* factors, int32_t* count, float* activityFactor, float* c
                  int* changed, float* /*radii*/) {
     const int n = *count;
     *changed = 0;
-    const float cmax = *activityFactor * 1.6f * 64.0f / 100000.0f;
+    const float cmax = *activityFactor * kChordCapOverMean * kMeanChordByDPerActivityFactor /
+                       kActivityFactorDivisor;
     for (int i = 1; i <= n; ++i) {
         const float cd = chords[i] / *D;
         if (cd > cmax) {
@@ -546,7 +549,7 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
         !ReadDeckFloat(&nu, "the kinematic viscosity") || !ReadDeckFloat(&density, "the density") ||
         !ReadDeckFloat(&a, "the speed of sound"))
         return 0;
-    gamma = 1.4f;
+    gamma = kAirGamma;
     if (!ReportFlow("forward speed", V) || !ReportFlow("diameter", D) ||
         !ReportFlow("kinematic viscosity", nu) || !ReportFlow("speed of sound", a))
         return 0;
@@ -599,8 +602,8 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
     }
 
     OUTPUT_FILE << "\nGEOMETRICAL PARAMETERS :\n---------------\n"
-                << "    RADIUS    CAMBER     CHORD THICKNESS       T/C     TWIST    MAXCL       "
-                   "LIFT     CDMIN\n\n";
+                << "    " << kGeometryTableKey
+                << "    CHORD THICKNESS       T/C     TWIST    MAXCL       LIFT     CDMIN\n\n";
     for (int k = 1; k <= shape_.NSTA; ++k) {
         if (cdmin[k] == kNoDrag) {
             for (int c = 0; c < 9; ++c) OUTPUT_FILE << Cell{kNoDrag};

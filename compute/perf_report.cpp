@@ -5,8 +5,10 @@
 #include <iomanip>
 #include <ostream>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/report_format.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ void writeFlagTitles(std::ostream& out) {
         << std::string(59, ' ') << "N  C C A O S   M\n"
         << std::string(59, ' ') << "W  P P K T T L W\n"
         << std::string(59, ' ') << "A  I E E P A G A\n"
-        << std::string(59, ' ') << "K  T R R O L I R\n";
+        << std::string(59, ' ') << kPerformanceRowKey << "\n";
 }
 
 void writeSummaryLine(std::ostream& out, const PointResult& p, float degree, int targetWidth) {
@@ -38,7 +40,7 @@ void writeWarnings(std::ostream& out, const PointResult& p) {
     const PointFlags& f = p.flags;
     if (f.nwake >= 90)
         out << "\n      WARNING -- POOR WAKE ANGLE CONVERGENCE: "
-            << FixedField(p.largestWakeChange * 57.3f, 0, 4) << " degrees";
+            << FixedField(p.largestWakeChange * kReportRadiansToDegrees, 0, 4) << " degrees";
     if (f.ncperr == 1) out << "\n      WARNING -- POOR CONVERGENCE ON CP OR CT";
     if (f.wakerr == 1) out << "\n      WARNING -- COULD NOT CONVERGE ON CP OR CT";
     if (f.notpos == 1) out << "\n      WARNING -- ALPHA out of range -- too high";

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/lifting_line.h"
 #include "compute/report_format.h"
@@ -81,15 +82,14 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots) {
         out << "\n      FORWARD SPEED  :" << FixedField(b.speed, 10, 4) << " m/s      ,  "
             << FixedField(b.speed / *knots, 10, 4) << " knots";
     else
-        out << "\n      CONSTANT RPM   :" << FixedField(-b.speed * 60.0f, 10, 4) << " RPM";
-    // 1 ft^2 = 0.092903 m^2.
+        out << "\n      CONSTANT RPM   :" << FixedField(-b.speed * kSecondsPerMinute, 10, 4) << " RPM";
     out << "\n      KINEMATIC VIS. :" << FixedField(b.kinematicViscosity, 10, 8)
-        << " 1/(m*m*s),     " << FixedField(b.kinematicViscosity / 0.092903f, 10, 8)
+        << " 1/(m*m*s),     " << FixedField(b.kinematicViscosity / kSquareMetresPerSquareFoot, 10, 8)
         << " 1/(Ft*Ft*s)"
         << "\n      SOUND SPEED    :" << FixedField(b.soundSpeed, 10, 4) << " m/s      ,  "
         << FixedField(b.soundSpeed / *knots, 10, 4) << " knots"
         << "\n      FLUID DENSITY  :" << FixedField(b.density, 10, 4) << " Kg/m**3  ,     "
-        << FixedField(b.density * 0.062428f, 10, 4) << " Lb/Ft**3";
+        << FixedField(b.density * kPoundsPerCubicFootPerKgPerCubicMetre, 10, 4) << " Lb/Ft**3";
     if (forwardSpeed)
         out << "\n      MACH NUMBER    :" << FixedField(b.speed / b.soundSpeed, 10, 4);
     else
@@ -97,10 +97,10 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots) {
     if (b.standardAtmosphere)
         out << "\n"
             << "\n   *Using International Standard Atmosphere*"
-            << "\n      ALTITUDE       :" << FixedField(b.altitude / 3.28084f, 10, 4)
+            << "\n      ALTITUDE       :" << FixedField(b.altitude / kFeetPerMetre, 10, 4)
             << " m        ,     " << FixedField(b.altitude, 10, 4) << " Ft "
             << "\n      TEMPERATURE    :" << FixedField(b.temperature, 10, 4)
-            << " K        ,  " << FixedField(b.temperature * 1.8f, 10, 4) << " R  ";
+            << " K        ,  " << FixedField(b.temperature * kRankinePerKelvin, 10, 4) << " R  ";
     else
         out << "\n" << "\n   *User defined gas/fluid properties*";
     return 0;

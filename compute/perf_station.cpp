@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compute/clcd.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/interpolate.h"
 #include "compute/loading_integrals.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kLift = 1;
-constexpr float kFirstStep = 0.05236f;  // 3 degrees
 
 float lift(const Get_Performance_CLCD* look, const PerfStations& s, int i, float alpha) {
     return look->get_perf_CLCD(i, alpha, s.reyIndex[i], s.machIndex[i], s.cambIndex[i],
@@ -23,7 +23,7 @@ float lift(const Get_Performance_CLCD* look, const PerfStations& s, int i, float
 void searchLiftLimit(const Get_Performance_CLCD* look, const PerfStations& s, int i,
                      float sign, float bound, float tolerance, float* alphaOut, float* clOut) {
     float alpha = 0.0f;
-    float step = kFirstStep;
+    float step = kLiftLimitFirstStep;
     float cl = lift(look, s, i, alpha);
     auto inside = [&](float a) { return sign > 0 ? a < bound : a > bound; };
     while (inside(alpha) && step > tolerance) {

@@ -13,10 +13,10 @@
 
 struct PerfStations {
     float x[kGridSize] = {};           // radius, fraction of the tip radius
-    float chord[kGridSize] = {};       // metres once the first block has scaled it
+    float chord[kGridSize] = {};       // metres
     float camber[kGridSize] = {};
     float tbyc[kGridSize] = {};        // thickness-to-chord ratio
-    float twist[kGridSize] = {};       // radians once the first block converted it
+    float twist[kGridSize] = {};       // radians
     float reynolds[kGridSize] = {};
     float mach[kGridSize] = {};
     float cl[kGridSize] = {};

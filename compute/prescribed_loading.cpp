@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compute/deck_reader.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/interpolate.h"
 #include "compute/lifting_line.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kMaxIterations = 20;
 constexpr float kShapeEnd = 999.999f;
-constexpr float kNormalAngle = 1.5706964f;  // pitch angle where tan beta is taken as 9999
 
 // A design that produced no finite value is refused rather than reported.
 bool Finite(float value, const char* what) {
@@ -32,8 +32,8 @@ void SetPitch(int j, float tanBeta, float* tanb) {
 }
 
 void SetNormalPitch(int j, float* tanb) {
-    tanb[j] = 9999.0f;
-    gspec_.BETAG[j] = kNormalAngle;
+    tanb[j] = kNormalPitchTangent;
+    gspec_.BETAG[j] = kNearlyNormalPitch;
 }
 
 // Reads the circulation shape records (radius, value) up to the radius

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compute/blade_angle_search.h"
+#include "compute/engine_constants.h"
 #include "compute/perf_station.h"
 #include "compute/wrap_around.h"
 
@@ -12,7 +13,7 @@ class Get_Performance_CLCD;
 // Wake passes after which the iteration stops unconverged.
 constexpr int kMaxWakePasses = 90;
 // A wake whose largest angle change (radians) is below this has converged.
-constexpr float kWakeTolerance = 0.0043625f;
+constexpr float kWakeTolerance = kWakeSettledChange;
 
 // What one pass leaves besides the stations' state.
 struct WakePass {

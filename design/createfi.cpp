@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compute/checked_output.h"
+#include "compute/report_keys.h"
 #include "design/deck_title.h"
 #include "design/except.h"
 #include "design/getperf.h"
@@ -68,11 +69,11 @@ int CreateBladesFile::WriteOpt() { return WriteDeck(optimumDeckPath_, false); }
 int CreateBladesFile::WriteDesign() {
     loads = loading_;
     if (useOptimumLoading_ != 0) {
-        loadScanner_ = std::make_unique<Scan>(optimumOutputPath_, Key{"TANBI", 1, 0});
+        loadScanner_ = std::make_unique<Scan>(optimumOutputPath_, Key{kOptimumLoadingKey, 1, 0});
         const int rows = ExtractLoads();
         loadScanner_.reset();
         if (rows == 0)
-            Refuse("The optimum loading (table \"TANBI\" with " +
+            Refuse(std::string("The optimum loading (table \"") + kOptimumLoadingKey + "\" with " +
                        std::to_string(constraints_.num + 1) + " rows) was not found in '" +
                        optimumOutputPath_ + "'",
                    "Design deck not written", __LINE__);

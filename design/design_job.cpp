@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "design/createfi.h"
 #include "design/desutil.h"
 #include "design/except.h"
@@ -157,7 +158,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             reader->Get_Geometry(raw[i], nGeomStations);
             if (reader->notFound != 0) break;
             if (!fit.fit_data(i)) {
-                const std::string message = "Design geometry " + std::to_string(i) +
+                const std::string message = kCandidateNamePrefix + std::to_string(i) +
                                             " could not be smoothed (" +
                                             std::to_string(nGeomStations) + " stations)";
                 MessageBoxFyi(windowHandle, message.c_str(), "Smoothing failed", 0, kSource,
@@ -202,7 +203,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         ReportJobProgress("candidates ranked; comparison files _Project.pld and _Project.pr1");
         std::vector<const char*> names(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            storage->names[i] = "Design geometry " + std::to_string(i);
+            storage->names[i] = kCandidateNamePrefix + std::to_string(i);
             names[i] = storage->names[i].c_str();
         }
         std::vector<const Propeller_geom*> rawView(raw.begin(), raw.end());

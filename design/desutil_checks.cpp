@@ -2,6 +2,7 @@
 // geometry table, which turn the project's text into engine units.
 #include <string>
 
+#include "compute/engine_constants.h"
 #include "design/cell_number.h"
 #include "design/desutil.h"
 #include "design/except.h"
@@ -113,9 +114,9 @@ int BuildPerformanceFile::Geometry() {
     int count = rows;
     const Propeller_geom last = GeometryStations[rows - 1];
     if (last.radius != 1.0f) {
-        GeometryStations[count] = Propeller_geom{1.0f, 0.9f * last.chordRatio, last.camber,
-                                                 last.thicknessRatio,
-                                                 last.twist - 30 * (1 - last.radius)};
+        GeometryStations[count] =
+            Propeller_geom{1.0f, kTipChordFactor * last.chordRatio, last.camber,
+                           last.thicknessRatio, last.twist - kTipWashoutPerRadius * (1 - last.radius)};
         InflowVelocity[count] = InflowVelocity[rows - 1];
         ++count;
     }

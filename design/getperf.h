@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "design/except.h"
 #include "design/job_records.h"
 
@@ -96,7 +97,7 @@ public:
     static constexpr int kMaxGeometryRead = 32;
 
     int32_t notFound;
-    Key key{"RADIUS    CAMBER ", 1, 0};
+    Key key{kGeometryTableKey, 1, 0};
     std::unique_ptr<Scan> scanner;
 };
 
@@ -124,7 +125,7 @@ public:
     float tolerance = 0.02f;
     int32_t state = 4;  // 4 before the first row, then 0
     int32_t done = 0;
-    Key key{"K  T R R O L I R", 2, 0};
+    Key key{kPerformanceRowKey, 2, 0};
     float missingEfficiency = 99.0f;
     float* efficiencies;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iomanip>
 
+#include "compute/report_keys.h"
 #include "design/except.h"
 
 namespace {
@@ -99,7 +100,7 @@ const char* WritePlotFile::NameOf(int g) const {
 
 void WritePlotFile::WriteZone(const char* name, const char* suffix,
                               const Propeller_geom* stations, int count) {
-    file << "ZONE T = \"";
+    file << kPlotZoneKey << "\"";
     Put(name);
     file << suffix << "\",  I= " << count << ", J= " << repeat << "\n";
     if (stations == nullptr) {
@@ -133,7 +134,7 @@ void WriteCombinedPlot::write_body() {
         WriteZone(NameOf(g), "", g < 0 ? nullptr : geometries[g], stationsPerZone);
         const Propeller_geom* fitted =
             g < 0 || fittedGeometries == nullptr ? nullptr : fittedGeometries[g];
-        WriteZone(NameOf(g), " - fitted", fitted, fittedStations);
+        WriteZone(NameOf(g), kFittedZoneSuffix, fitted, fittedStations);
     }
 }
 
@@ -164,7 +165,7 @@ void WritePerformanceResult::write_header() {
     file << "\n\n";
     file << "  Reference vector: \n";
     file << "\t\tJ      Efficiency\n";
-    file << "\t=====    ==========\n";
+    file << "\t" << kReferenceVectorRule << "\n";
     file << std::fixed;
     if (results != nullptr && referenceEfficiencies != nullptr) {
         for (int k = 0; k < count; ++k)
@@ -207,7 +208,7 @@ void WritePerformanceResult::write_body() {
         }
         file << "          Error statistics:\n";
         file << "          ================\n";
-        file << "          Figure of merit = " << std::setprecision(4) << std::setw(9)
-             << errors[c].rms << ";  Bad_Count = " << errors[c].failures << "\n";
+        file << "          " << kFigureOfMeritKey << " " << std::setprecision(4) << std::setw(9)
+             << errors[c].rms << ";  " << kBadCountKey << " " << errors[c].failures << "\n";
     }
 }

@@ -1,5 +1,6 @@
 // The ranking of the design candidates and the reader of the ideal
 // efficiencies of the optimum-loading run.
+#include "compute/report_keys.h"
 #include "design/ranking.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ int BuildDesignFile::Get_Opt_Efficiencies(const std::string& outputPath,
                                           float* idealEfficiencies) {
     SKARVEL_TRACE_OPERATION("BuildDesignFile::Get_Opt_Efficiencies", kSource);
     char line[kScanLineBuffer];
-    Scan_opt scanner(outputPath, Key{"EFFICIENCY   = ", 1, 0}, line);
+    Scan_opt scanner(outputPath, Key{kEfficiencyKey, 1, 0}, line);
     int count = 0;
     while (scanner.Search_For_KEY() == 0) {
         std::string word;

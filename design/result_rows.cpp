@@ -1,10 +1,11 @@
 #include "design/result_rows.h"
 
+#include "compute/report_keys.h"
 #include "design/getperf.h"
 
 std::vector<ResultRow> ReadResultRows(const std::string& path) {
     std::vector<ResultRow> rows;
-    Scan_perf scanner(path, Key{"K  T R R O L I R", 2, 0});
+    Scan_perf scanner(path, Key{kPerformanceRowKey, 2, 0});
     while (scanner.Search_For_KEY() == 0) {
         try {
             scanner.Position_to_Object();

@@ -10,6 +10,7 @@
 
 #include "compute/blade_angle_search.h"
 #include "compute/engine_state.h"
+#include "tests/case_name.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -61,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrottleCase{11, 1.0f, 2 * kBase}, ThrottleCase{11, 0.01f, 0.3f * 0.01f},
                       ThrottleCase{12, 1.0f, kBase}, ThrottleCase{18, 0.01f, 0.4f * 0.01f},
                       ThrottleCase{20, 1.0f, 0.4f * kBase},
-                      ThrottleCase{20, 0.01f, 0.1f * 0.01f}));
+                      ThrottleCase{20, 0.01f, 0.1f * 0.01f}),
+    [](const auto& info) {
+        return "pass" + std::to_string(info.param.iteration) +
+               (info.param.magnitude >= 1.0f ? "_large_step" : "_small_step");
+    });
 
 TEST(BladeAngleSearch, FirstTryStepsThreeBaseStepsAwayFromTheLimit) {
     PointSearch up;

@@ -5,6 +5,7 @@
 
 #include "design/cell_number.h"
 #include "design/except.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"1,5", false, 0}, FloatCase{"12x", false, 0},
                       FloatCase{"1 2", false, 0}, FloatCase{"nan", false, 0},
                       FloatCase{"inf", false, 0}, FloatCase{"1e40", false, 0},
-                      FloatCase{"+-1", false, 0}, FloatCase{"0x10", false, 0}));
+                      FloatCase{"+-1", false, 0}, FloatCase{"0x10", false, 0}),
+    [](const auto& info) { return skarvel_test::CaseName(info.param.text); });
 
 TEST(CellInts, IntegersAndIntegralFloats) {
     int v = 0;

@@ -9,6 +9,7 @@
 #include "compute/engine_state.h"
 #include "compute/polar_tables.h"
 #include "compute/rdhead.h"
+#include "tests/case_name.h"
 #include "tests/polar_file_builder.h"
 
 using polar_builder::Build;
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BracketCase{2e5f, 1, true}, BracketCase{1e6f, 1, true},
                       BracketCase{3e6f, 2, true}, BracketCase{1e7f, 3, false},
                       BracketCase{1e9f, 3, false},
-                      BracketCase{std::numeric_limits<float>::quiet_NaN(), 1, false}));
+                      BracketCase{std::numeric_limits<float>::quiet_NaN(), 1, false}),
+    [](const auto& info) { return "Re" + skarvel_test::NumberName(info.param.value); });
 
 TEST_P(ReynoldsBracket, FindsIndexAndFlagLeavingOtherBits) {
     PolarContent content;
@@ -147,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(OffGrid, PerformanceLookup,
                                            Point{0.15f, 0.05f, 7e5f, 0.65f, -6.5f},
                                            Point{0.12f, 0.02f, 1e6f, 0.5f, 10.0f},
                                            Point{0.061f, 0.059f, 1.1e5f, 0.79f, 11.9f},
-                                           Point{0.17f, 0.03f, 5e5f, 0.1f, -8.0f}));
+                                           Point{0.17f, 0.03f, 5e5f, 0.1f, -8.0f}),
+    [](const auto& info) {
+        const Point& p = info.param;
+        using skarvel_test::NumberName;
+        return "tc" + NumberName(p.t) + "_camber" + NumberName(p.c) + "_Re" + NumberName(p.re) +
+               "_M" + NumberName(p.m) + "_alpha" + NumberName(p.deg);
+    });
 
 TEST_P(PerformanceLookup, ReturnsTheAnalyticLiftAndDrag) {
     Lookup l(PolarLayout::Performance);

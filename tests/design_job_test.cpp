@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "design/job_progress.h"
+#include "tests/case_name.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -21,8 +24,8 @@ std::vector<float> OptimumEfficiencies(const std::string& firstOut) {
     std::istringstream in(ReadFile(firstOut));
     std::string line;
     while (std::getline(in, line)) {
-        const auto at = line.find("EFFICIENCY   = ");
-        if (at != std::string::npos) values.push_back(std::stof(line.substr(at + 15)));
+        const auto at = line.find(kEfficiencyKey);
+        if (at != std::string::npos) values.push_back(std::stof(line.substr(at + std::strlen(kEfficiencyKey))));
     }
     return values;
 }
@@ -49,7 +52,11 @@ TEST_P(DesignExample, AnswersItsNumberAndLeavesEveryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DesignExample,
-                         ::testing::Values("ga_design.prj", "ga_design_default_loading.prj"));
+                         ::testing::Values("ga_design.prj", "ga_design_default_loading.prj"),
+    [](const auto& info) {
+        const std::string file = info.param;
+        return file.substr(0, file.find('.'));
+    });
 
 // The best candidate, analysed at the design points, meets each power
 // target within the blade-angle search's tolerance, and loses a little,
@@ -86,17 +93,22 @@ TEST_P(DesignQuality, BestCandidateMeetsItsTargetsCloseToTheOptimum) {
     // The comparison report ranks both candidates, best first, and the plot
     // file's first zone is that best one.
     const std::string comparison = ReadFile(WorkDir(project) + "_Project.pr1");
-    const auto first = comparison.find("Design geometry ");
+    const auto first = comparison.find(kCandidateNamePrefix);
     ASSERT_NE(first, std::string::npos);
     const std::string best = comparison.substr(first, 17);
     const std::string plot = ReadFile(WorkDir(project) + "_Project.pld");
-    EXPECT_EQ(plot.find("ZONE T = \"" + best + "\""), plot.find("ZONE T = \""));
+    EXPECT_EQ(plot.find(kPlotZoneKey + ("\"" + best + "\"")), plot.find(kPlotZoneKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, DesignQuality,
     ::testing::Combine(::testing::Values("ga_design.prj", "ga_design_default_loading.prj"),
-                       ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped)));
+                       ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped)),
+    [](const auto& info) {
+        const std::string file = std::get<0>(info.param);
+        return file.substr(0, file.find('.')) +
+               (std::get<1>(info.param) == PolarSource::Shipped ? "_shipped" : "_synthetic");
+    });
 
 TEST(DesignJob, OnePointDesignRanksItsOneCandidateAlone) {
     std::string project;

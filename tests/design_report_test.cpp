@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "compute/engine_state.h"
 #include "compute/proprun.h"
+#include "compute/report_keys.h"
 #include "tests/engine_decks.h"
 #include "tests/fake_geometry.h"
 
@@ -33,7 +35,7 @@ TEST(DesignReport, ScannersFindTheEfficiencyAndTheLoadingTable) {
     c.num = 6;
     const std::string out = Report({c});
     // Efficiency: the third blank-separated word of the line with the key.
-    std::istringstream words(LineWith(out, "EFFICIENCY   = "));
+    std::istringstream words(LineWith(out, kEfficiencyKey));
     std::string first, second;
     float efficiency = 0;
     words >> first >> second >> efficiency;
@@ -41,7 +43,7 @@ TEST(DesignReport, ScannersFindTheEfficiencyAndTheLoadingTable) {
     EXPECT_GT(efficiency, 0.8f);
     EXPECT_LT(efficiency, 1.0f);
     // Loading table: NUM + 1 rows of five numbers right after the key line.
-    std::istringstream table(out.substr(out.find('\n', out.find("TANBI")) + 1));
+    std::istringstream table(out.substr(out.find('\n', out.find(kOptimumLoadingKey)) + 1));
     for (int j = 0; j <= c.num; ++j) {
         float v[5];
         for (float& x : v) ASSERT_TRUE(table >> x) << "row " << j;
@@ -72,7 +74,7 @@ TEST(DesignReport, SectionsOfAClassicalDesignWithGivenDisplacementVelocity) {
                        "                             X        CD/CL\n"
                        "                             0.3         0\n"),
               std::string::npos);
-    EXPECT_EQ(LineWith(out, "DISP. VEL.   =", out.find("TANBI")),
+    EXPECT_EQ(LineWith(out, "DISP. VEL.   =", out.find(kOptimumLoadingKey)),
               "                    DISP. VEL.   =       0.08");
     EXPECT_EQ(out.find("UNIFORM FLOW"), std::string::npos);
 }
@@ -97,6 +99,9 @@ TEST(DesignReport, GeneralizedDesignShowsShapeAndInflowButNoDisplacementVelocity
               std::string::npos);
     EXPECT_EQ(out.find("DISP. VEL."), std::string::npos);
     EXPECT_NE(out.find("THRUST COEFF = 0.1\n"), std::string::npos);
+    // The report shows the deck's coefficient without rescaling the
+    // normalised one the case reader left.
+    EXPECT_FLOAT_EQ(gopt2_.COEF, 0.1f / (c.J * c.J * 3.1415927f / 8.0f));
 }
 
 TEST(DesignReport, LaterReportsWriteTheirInputsWithPrecisionFour) {

@@ -10,6 +10,7 @@
 #include "design/desutil.h"
 #include "design/except.h"
 #include "design/units.h"
+#include "tests/case_name.h"
 #include "tests/project_fixture.h"
 
 namespace {
@@ -144,7 +145,10 @@ TEST_P(GaussRules, FirstThatFitsTheStations) {
 
 INSTANTIATE_TEST_SUITE_P(Hub02, GaussRules,
                          ::testing::Values(NgaussCase{0.2f, 9}, NgaussCase{0.215f, 7},
-                                           NgaussCase{0.23f, 5}, NgaussCase{0.24f, 0}));
+                                           NgaussCase{0.23f, 5}, NgaussCase{0.24f, 0}),
+    [](const auto& info) {
+        return "first_station_at_" + skarvel_test::NumberName(info.param.first);
+    });
 
 TEST_F(Builder, GaussRuleWithoutStationsAndShortTip) {
     EXPECT_EQ(b.get_NGAUSS(0.2f, static_cast<const Loading_Profile*>(nullptr), 0), 9);
@@ -182,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Radius specification for detailed design must be monotonic;Error in radius "
                 "specification\n"},
         NumCase{{0.2f, 0.5f, 0.5f, 1.0f}, 2, 0, "must be monotonic"},
-        NumCase{{}, 1, 8, ""}));
+        NumCase{{}, 1, 8, ""}),
+    [](const auto& info) {
+        std::string name = info.param.radii.empty() ? "no_stations" : "radii";
+        for (float r : info.param.radii) name += "_" + skarvel_test::NumberName(r);
+        return name + "_resolution" + std::to_string(info.param.resolution);
+    });
 
 // ---- geometry --------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "design/desutil.h"
 #include "design/skarvel_main.h"
+#include "tests/case_name.h"
 #include "tests/project_fixture.h"
 
 using skarvel_test::Send;
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"79", "79", "79", ""},
                       InvalidCase{"49", "49", "49", ""},
                       InvalidCase{"82", "82", "82", ""},
-                      InvalidCase{"-5x", "-5", "-5", "x"}));
+                      InvalidCase{"-5x", "-5", "-5", "x"}),
+    [](const auto& info) { return skarvel_test::CaseName(info.param.command); });
 
 TEST(Dispatcher, TerminateWithAndWithoutHost) {
     skarvel_test::Terminate();
@@ -137,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "or missing\n"},
         SimpleCase{"51 ", 99,
                    "***SET_PROJECT called.\nSet project request is: \nCRITICAL FAILURE: "
-                   "unresolved issue with project name or directory\n"}));
+                   "unresolved issue with project name or directory\n"}),
+    [](const auto& info) { return skarvel_test::CaseName(info.param.command); });
 
 TEST(Dispatcher, ProjectDataIsReturnedUnchangedAndSurvivesTerminate) {
     Send("52  any text\n<with> values ");

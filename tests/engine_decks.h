@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compute/proprun.h"
+#include "compute/report_keys.h"
 #include "tests/test_support.h"
 
 namespace engine_test {
@@ -81,7 +82,7 @@ inline DesignReport ReadReport(const std::string& text, int index = 0) {
     DesignReport report;
     std::size_t at = 0;
     for (int i = 0; i <= index; ++i) {
-        at = text.find("TANBI", at == 0 ? 0 : at + 1);
+        at = text.find(kOptimumLoadingKey, at == 0 ? 0 : at + 1);
         if (at == std::string::npos) return report;
     }
     std::istringstream in(text.substr(text.find('\n', at) + 1));

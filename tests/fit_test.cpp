@@ -9,6 +9,7 @@
 
 #include "design/except.h"
 #include "design/fit.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ TEST_P(PolynomialGeometry, IsKeptBySmoothing) {
 
 INSTANTIATE_TEST_SUITE_P(StationCounts, PolynomialGeometry,
                          ::testing::Values(PolynomialCase{3, true}, PolynomialCase{4, true},
-                                           PolynomialCase{11, false}, PolynomialCase{28, false}));
+                                           PolynomialCase{11, false}, PolynomialCase{28, false}),
+    [](const auto& info) { return "stations" + std::to_string(info.param.stations); });
 
 TEST(FitGeometry, FloorsTipChordAndThickness) {
     const int n = 4, m = 6;
@@ -282,7 +284,12 @@ TEST_P(BasisPartition, SumsToOneAndEndsOnControlPoints) {
 INSTANTIATE_TEST_SUITE_P(Shapes, BasisPartition,
                          ::testing::Values(CurveShape{5, 3, 5}, CurveShape{13, 4, 13},
                                            CurveShape{13, 11, 13}, CurveShape{30, 28, 30},
-                                           CurveShape{30, 4, 2}));
+                                           CurveShape{30, 4, 2}),
+    [](const auto& info) {
+        const CurveShape& c = info.param;
+        return "points" + std::to_string(c.controlPoints) + "_degree" + std::to_string(c.degree) +
+               "_outputs" + std::to_string(c.outputs);
+    });
 
 TEST(BSpline, RefusesInvalidCurves) {
     const CurveShape bad[] = {{0, 0, 5}, {4, 4, 5}, {4, -1, 5}, {4, 2, -1}};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "compute/report_keys.h"
 #include "design/except.h"
 #include "design/getperf.h"
 #include "test_support.h"
@@ -93,10 +94,10 @@ TEST(Scan, NotFoundCases) {
         {"overlong line", std::string(300, 'x') + "\nTANBI table\n"},
     };
     for (const auto& c : cases) {
-        Scan scan(Fixture(c.text), Key{"TANBI", 1, 0});
+        Scan scan(Fixture(c.text), Key{kOptimumLoadingKey, 1, 0});
         EXPECT_EQ(scan.Search_For_KEY(), 1) << c.name;
     }
-    Scan missing(TestDir() + "absent.out", Key{"TANBI", 1, 0});
+    Scan missing(TestDir() + "absent.out", Key{kOptimumLoadingKey, 1, 0});
     EXPECT_EQ(missing.Search_For_KEY(), 1);
     EXPECT_FALSE(missing.Get_Object());
 }
@@ -105,7 +106,7 @@ TEST(Scan, LineOf255CharactersIsStillRead) {
     std::string line(250, ' ');
     line += "TANBI";
     ASSERT_EQ(line.size(), 255u);
-    Scan scan(Fixture(line + "\n1.0\n"), Key{"TANBI", 1, 0});
+    Scan scan(Fixture(line + "\n1.0\n"), Key{kOptimumLoadingKey, 1, 0});
     ASSERT_EQ(scan.Search_For_KEY(), 0);
     ASSERT_TRUE(scan.Get_Object());
     EXPECT_FLOAT_EQ(scan.value, 1.0f);
@@ -114,7 +115,7 @@ TEST(Scan, LineOf255CharactersIsStillRead) {
 TEST(ScanOpt, HandsBackTheMatchingLine) {
     char line[kScanLineBuffer];
     Scan_opt scan(Fixture("a\n   EFFICIENCY   =     0.8123\nb\n"),
-                  Key{"EFFICIENCY   = ", 1, 0}, line);
+                  Key{kEfficiencyKey, 1, 0}, line);
     ASSERT_EQ(scan.Search_For_KEY(), 0);
     EXPECT_STREQ(line, "   EFFICIENCY   =     0.8123");
     EXPECT_EQ(scan.Search_For_KEY(), 1);

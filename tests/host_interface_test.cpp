@@ -18,6 +18,7 @@ using skarvel_test::TakeLog;
 namespace {
 
 struct PathCase {
+    const char* name;
     std::string path;
     int answer;
     std::string stored;  // projectName afterwards, when the answer is 0
@@ -35,13 +36,16 @@ TEST_P(ProjectPaths, AreResolvedOrRefusedWithNine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProjectPaths,
-    ::testing::Values(PathCase{"", 9, ""}, PathCase{"   ", 9, ""}, PathCase{"a", 9, ""},
-                      PathCase{"a   ", 9, ""},              // one character before the blanks
-                      PathCase{"ab.prj", 9, ""},            // no "/"
-                      PathCase{"/p.prj", 0, "/p.prj"},      // empty directory
-                      PathCase{"/d/p.prj   ", 0, "/d/p.prj"},
-                      PathCase{"/" + std::string(254, 'x'), 0, "/" + std::string(254, 'x')},
-                      PathCase{"/" + std::string(255, 'x'), 9, ""}));
+    ::testing::Values(PathCase{"empty", "", 9, ""}, PathCase{"blanks", "   ", 9, ""},
+                      PathCase{"one_character", "a", 9, ""},
+                      PathCase{"one_character_and_blanks", "a   ", 9, ""},
+                      PathCase{"no_slash", "ab.prj", 9, ""},
+                      PathCase{"empty_directory", "/p.prj", 0, "/p.prj"},
+                      PathCase{"trailing_blanks", "/d/p.prj   ", 0, "/d/p.prj"},
+                      PathCase{"longest", "/" + std::string(254, 'x'), 0,
+                               "/" + std::string(254, 'x')},
+                      PathCase{"too_long", "/" + std::string(255, 'x'), 9, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostInterface, TooLongProjectPathIsRefusedWithALogLine) {
     skarvel_test::Terminate();
@@ -147,6 +151,7 @@ TEST(HostInterface, JobRunnerChoices) {
 }
 
 struct InitCase {
+    const char* name;
     std::string relative;  // project path below a scratch directory
     int answer;
 };
@@ -165,9 +170,11 @@ TEST_P(BuilderInit, AnswersByThePathRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, BuilderInit,
-    ::testing::Values(InitCase{"proj.xml", 0}, InitCase{"noext", 2},
-                      InitCase{"dotted.dir/noext", 2},       // "." only in a directory
-                      InitCase{"missing/proj.xml", 7},       // parent does not exist
-                      InitCase{std::string(260, 'n') + ".x", 2}));  // working path too long
+    ::testing::Values(InitCase{"with_extension", "proj.xml", 0},
+                      InitCase{"no_extension", "noext", 2},
+                      InitCase{"dot_only_in_directory", "dotted.dir/noext", 2},
+                      InitCase{"missing_parent", "missing/proj.xml", 7},
+                      InitCase{"working_path_too_long", std::string(260, 'n') + ".x", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

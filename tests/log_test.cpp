@@ -4,6 +4,7 @@
 #include <string>
 
 #include "design/except.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         CodedCase{"ConstraintError", -1, "Unhandled Constraint", 1},
         CodedCase{"InvalidRecordFormat", 3,
                   "Can't specify 0 for the kinematic constant.;Invalid specification", 1},
-        CodedCase{"InvalidRecordFormat", 9, "Unhandled Constraint", 1}));
+        CodedCase{"InvalidRecordFormat", 9, "Unhandled Constraint", 1}),
+    [](const auto& info) {
+        return std::string(info.param.type) + "_" + skarvel_test::NumberName(info.param.code);
+    });
 
 }  // namespace

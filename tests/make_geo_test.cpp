@@ -11,8 +11,10 @@
 #include "compute/clcd.h"
 #include "compute/engine_state.h"
 #include "compute/make_geo.h"
+#include "compute/report_keys.h"
 #include "design/fit.h"
 #include "design/getperf.h"
+#include "tests/case_name.h"
 #include "tests/engine_decks.h"
 #include "tests/synthetic_polar.h"
 
@@ -180,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(DesignLifts, OptimumCamber,
                          ::testing::Values(CamberCase{0.37f, 3, 0.017f},  // between grid values
                                            CamberCase{0.57f, 5, 0.037f},
                                            CamberCase{0.9f, 7, 0.06f},    // beyond the last
-                                           CamberCase{0.1f, 1, 0.0f}));   // below the first
+                                           CamberCase{0.1f, 1, 0.0f}),
+    [](const auto& info) { return "cl" + skarvel_test::NumberName(info.param.designLift); });   // below the first
 
 // ---- whole design cases -------------------------------------------------
 
@@ -197,7 +200,7 @@ struct GeometrySection {
 
 GeometrySection ReadGeometry(const std::string& text, int stations) {
     GeometrySection g;
-    const std::size_t at = text.find("RADIUS    CAMBER ");
+    const std::size_t at = text.find(kGeometryTableKey);
     if (at == std::string::npos) return g;
     std::istringstream in(text.substr(text.find('\n', at) + 1));
     for (int k = 0; k < stations; ++k) {
@@ -249,15 +252,30 @@ protected:
         polar_test::WritePolar(run.polar, model);
     }
 
+    // The design point's diameter and fluid (speed 60 m/s, sea level).
+    struct Flow {
+        float diameter = kDiameter;
+        float viscosity = 1.4607e-05f;
+        float soundSpeed = 340.29f;
+    };
+
     template <typename LiftOf>
-    void SetStations(LiftOf lift, float thicknessScale = 150.0f / 138.0f) {
+    void SetStations(LiftOf lift, float thicknessScale = 150.0f / 138.0f, Flow flow = Flow()) {
         std::ostringstream g;
         g << 11 << "\n";
         for (const DefaultStation& s : kDefaultStations)
-            g << s.radius << "\t" << thicknessScale * s.thicknessOverD * kDiameter << "\t"
+            g << s.radius << "\t" << thicknessScale * s.thicknessOverD * flow.diameter << "\t"
               << lift(s) << "\t\n";
-        g << "60\t" << kDiameter << "\t1.4\t288.15\t1.4607e-05\t1.225\t340.29\t\n";
+        g << "60\t" << flow.diameter << "\t1.4\t288.15\t" << flow.viscosity << "\t1.225\t"
+          << flow.soundSpeed << "\t\n";
         design.geometry = g.str();
+    }
+
+    // The geometry table of the default stations designed in `flow`.
+    GeometrySection Design(const Flow& flow) {
+        SetStations([](const DefaultStation& s) { return s.lift; }, 150.0f / 138.0f, flow);
+        EXPECT_EQ(Run(), 0) << run.Error();
+        return ReadGeometry(run.Output(), 11);
     }
 
     int Run() { return run.Run(engine_test::Deck({design})); }
@@ -321,6 +339,65 @@ TEST_F(DesignGeometry, DefaultStationsGiveAPlausibleBlade) {
                     (x[i] - x[i - 1]);
     const double trapezoid = 100000.0 / 16.0 * integral;
     EXPECT_NEAR(g.activityFactor, trapezoid, 0.04 * trapezoid);
+}
+
+// Every station's section is chosen at its own Reynolds number, W c / nu: a
+// blade four times the size (the same J and speed, so the same relative
+// speeds W and chords four times as long) in a fluid four times as viscous
+// is the same blade (chord/D, camber, twist, stall and drag alike), while in
+// the same fluid its sections work at four times the Reynolds number, with
+// less drag.
+TEST_F(DesignGeometry, SectionsFollowTheReynoldsNumber) {
+    Flow base;
+    const GeometrySection reference = Design(base);
+    Flow scaled = base;
+    scaled.diameter *= 4.0f;
+    scaled.viscosity *= 4.0f;
+    const GeometrySection similar = Design(scaled);
+    Flow sameFluid = scaled;
+    sameFluid.viscosity = base.viscosity;
+    const GeometrySection larger = Design(sameFluid);
+    ASSERT_TRUE(reference.found && similar.found && larger.found);
+
+    int lessDrag = 0;
+    for (std::size_t k = 0; k < reference.rows.size(); ++k) {
+        const GeometryRow& r = reference.rows[k];
+        const GeometryRow& s = similar.rows[k];
+        SCOPED_TRACE("station at r/R " + std::to_string(r.radius));
+        EXPECT_NEAR(s.chord, r.chord, 1e-4f);
+        EXPECT_NEAR(s.camber, r.camber, 1e-4f);
+        EXPECT_NEAR(s.twist, r.twist, 1e-3f);
+        EXPECT_NEAR(s.maxcl, r.maxcl, 1e-4f);
+        EXPECT_NEAR(s.cdmin, r.cdmin, 1e-5f);
+        EXPECT_LE(larger.rows[k].cdmin, r.cdmin + 1e-5f);
+        if (larger.rows[k].cdmin < 0.95f * r.cdmin) ++lessDrag;
+    }
+    EXPECT_GT(lessDrag, 0);
+}
+
+// Compressibility steepens the synthetic sections' lift curves (the
+// Prandtl-Glauert factor grows with the Mach number W / a): with a lower
+// speed of sound the outer stations reach their design lift at smaller
+// attack angles, so the blade carries less twist there.
+TEST_F(DesignGeometry, SectionsFollowTheMachNumber) {
+    Flow air;
+    const GeometrySection reference = Design(air);
+    Flow slowSound = air;
+    slowSound.soundSpeed = 200.0f;
+    const GeometrySection faster = Design(slowSound);
+    ASSERT_TRUE(reference.found && faster.found);
+
+    int lessTwist = 0;
+    for (std::size_t k = 0; k < reference.rows.size(); ++k) {
+        const GeometryRow& r = reference.rows[k];
+        const GeometryRow& f = faster.rows[k];
+        SCOPED_TRACE("station at r/R " + std::to_string(r.radius));
+        EXPECT_NEAR(f.lift, r.lift, 1e-4f);
+        EXPECT_NEAR(f.chord, r.chord, 1e-4f);
+        EXPECT_LE(f.twist, r.twist + 1e-3f);
+        if (f.twist < r.twist - 0.2f) ++lessTwist;
+    }
+    EXPECT_GT(lessTwist, 0);
 }
 
 // The design job's road on: the geometry read back from the report and

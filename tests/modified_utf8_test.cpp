@@ -9,6 +9,7 @@
 namespace {
 
 struct Utf8Case {
+    const char* name;
     std::string in;
     std::string out;
 };
@@ -20,15 +21,18 @@ TEST_P(ModifiedUtf8, MendsOnlyWhatIsInvalid) { EXPECT_EQ(ToModifiedUtf8(GetParam
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModifiedUtf8,
     ::testing::Values(
-        Utf8Case{"plain text\n", "plain text\n"},
-        Utf8Case{"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},  // valid
-        Utf8Case{std::string("a\0b", 3), "a\xC0\x80" "b"},                  // NUL byte
-        Utf8Case{"\xC0\x80", "\xC0\x80"},                                    // encoded NUL
-        Utf8Case{"\xE2\x82", "\xC3\xA2\xC2\x82"},                  // cut 3-byte character
-        Utf8Case{"\xAC" "5", "\xC2\xAC" "5"},                      // stray continuation byte
-        Utf8Case{"\xC1\xBF", "\xC3\x81\xC2\xBF"},                  // overlong form
-        Utf8Case{"\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"},  // U+1F600 as surrogates
-        Utf8Case{"\xED\xA0\xBD", "\xED\xA0\xBD"},                  // a surrogate passes
-        Utf8Case{"\xFF", "\xC3\xBF"}));
+        Utf8Case{"plain_text", "plain text\n", "plain text\n"},
+        Utf8Case{"valid_multibyte", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
+                 "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+        Utf8Case{"nul_byte", std::string("a\0b", 3), "a\xC0\x80" "b"},
+        Utf8Case{"encoded_nul", "\xC0\x80", "\xC0\x80"},
+        Utf8Case{"cut_three_byte_character", "\xE2\x82", "\xC3\xA2\xC2\x82"},
+        Utf8Case{"stray_continuation_byte", "\xAC" "5", "\xC2\xAC" "5"},
+        Utf8Case{"overlong_form", "\xC1\xBF", "\xC3\x81\xC2\xBF"},
+        Utf8Case{"four_byte_character_as_surrogates", "\xF0\x9F\x98\x80",  // U+1F600
+                 "\xED\xA0\xBD\xED\xB8\x80"},
+        Utf8Case{"lone_surrogate_passes", "\xED\xA0\xBD", "\xED\xA0\xBD"},
+        Utf8Case{"byte_ff", "\xFF", "\xC3\xBF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,6 +26,8 @@ struct Block {
     float speed = -40.0f;  // 40 revolutions per second
     float diameter = 2.0f;
     float density = 1.225f;
+    float soundSpeed = 340.29f;
+    float viscosity = 1.46e-05f;  // kinematic, m^2/s
     float J = 0.6f, JStep = 0.2f;
     int JCount = 1;
     float value = 27.0f, step = 0.0f;
@@ -65,8 +67,8 @@ struct PerfDeck {
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const Block& k = blocks[b];
             s << k.report << "\nK\nSI\nDIMENSIONLESS\n" << k.load << "\n"
-              << k.speed << "\t" << k.diameter << "\t288.15\t0\t" << k.density
-              << "\t340.29\t1.46e-05\t\n"
+              << k.speed << "\t" << k.diameter << "\t288.15\t0\t" << k.density << "\t"
+              << k.soundSpeed << "\t" << k.viscosity << "\t\n"
               << k.J << "\t" << k.JStep << "\t" << k.JCount << "\t\n"
               << k.value << "\t" << k.step << "\t" << k.count << "\t\n"
               << (b + 1 < blocks.size() ? "88888" : "99999") << "\n";
@@ -364,6 +366,52 @@ TEST_F(PerfAnalysis, PrescribedActivityFactorScalesTheChords) {
     EXPECT_GT(wide.cp, 1.1f * base.cp);
 }
 
+// The stations' sections are looked up at their own Reynolds numbers,
+// W c / nu: the blade four times the size turning four times slower (the
+// same J, speed and tip speed, chords four times as long) in a fluid four
+// times as viscous works exactly as the original; in the same fluid its
+// sections work at four times the Reynolds number, with less drag.
+TEST_F(PerfAnalysis, SectionsFollowTheReynoldsNumber) {
+    PerfDeck deck;
+    deck.blocks[0].J = 0.9f;  // attached flow everywhere
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const Row base = Rows(run.Output()).at(0);
+    Block& b = deck.blocks[0];
+    b.speed /= 4.0f;
+    b.diameter *= 4.0f;
+    b.viscosity *= 4.0f;
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const Row similar = Rows(run.Output()).at(0);
+    EXPECT_NEAR(similar.ct, base.ct, 2e-4f);
+    EXPECT_NEAR(similar.cp, base.cp, 2e-4f);
+    EXPECT_NEAR(similar.efficiency, base.efficiency, 2e-4f);
+
+    b.viscosity /= 4.0f;
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const Row larger = Rows(run.Output()).at(0);
+    EXPECT_LT(larger.cp, base.cp - 3e-4f);
+    EXPECT_GT(larger.efficiency, base.efficiency + 0.003f);
+}
+
+// Compressibility steepens the synthetic sections' lift curves with the
+// Mach number W / a: at a lower speed of sound the same blade at the same
+// angle gives more thrust. A tip faster than sound is flagged (MWARN).
+TEST_F(PerfAnalysis, SectionsFollowTheMachNumber) {
+    PerfDeck deck;
+    deck.blocks[0].J = 0.9f;  // attached flow everywhere
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const Row air = Rows(run.Output()).at(0);
+    EXPECT_EQ(air.mwarn, 0);
+    deck.blocks[0].soundSpeed = 300.0f;  // tip Mach about 0.85
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const Row faster = Rows(run.Output()).at(0);
+    EXPECT_EQ(faster.mwarn, 0);
+    EXPECT_GT(faster.ct, 1.01f * air.ct);
+    deck.blocks[0].soundSpeed = 245.0f;  // tip Mach about 1.05
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    EXPECT_EQ(Rows(run.Output()).at(0).mwarn, 1);
+}
+
 TEST_F(PerfAnalysis, UniformVelocityDefectActsAsALowerAdvanceRatio) {
     // A wake fraction w everywhere slows the inflow to (1 - w) V: the blade
     // then works as in free flow at J (1 - w).
@@ -389,6 +437,13 @@ TEST_F(PerfAnalysis, UniformVelocityDefectActsAsALowerAdvanceRatio) {
 // blade angle, gives the design's thrust and power.
 TEST_F(PerfAnalysis, DesignedBladeMeetsItsDesignPoint) {
     constexpr int kStations = 11;
+    // The design takes each section at the Mach grid value below the
+    // station's Mach number, the analysis interpolates: without
+    // compressibility both see the same sections.
+    polar_test::PolarModel incompressible;
+    incompressible.mach = {0.0f, 0.95f, 5.0f};
+    incompressible.machCap = 0.0f;
+    polar_test::WritePolar(run.polar, incompressible);
     engine_test::DesignCase design;
     design.type = 2;
     design.J = 0.9f;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/case_name.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST_P(PerformanceJob, AnswersItsNumberWithOneRowPerCase) {
 INSTANTIATE_TEST_SUITE_P(Example, PerformanceJob,
                          ::testing::Values(JobCase{"56", ".per.html", 3},
                                            JobCase{"54", ".map", 60},
-                                           JobCase{"55", ".map", 32}));
+                                           JobCase{"55", ".map", 32}),
+    [](const auto& info) { return "command" + std::string(info.param.command); });
 
 class PerformanceJobTargets : public ::testing::TestWithParam<PolarSource> {};
 
@@ -63,7 +65,10 @@ TEST_P(PerformanceJobTargets, PointsMeetTheirPowerWithinTheSearchTolerance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Polars, PerformanceJobTargets,
-                         ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped));
+                         ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped),
+    [](const auto& info) {
+        return info.param == PolarSource::Shipped ? "shipped" : "synthetic";
+    });
 
 TEST(PerformanceJobFailure, EngineFailureAnswers99) {
     std::string project;
@@ -130,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "isStdAtmos = 0\nnothingCalled = 1\n"},
         RefusedJob{"54", "../../design/skarvel_main:935:Input data invalid or missing\n"},
         RefusedJob{"55", "../../design/skarvel_main:945:Input data invalid or missing\n"},
-        RefusedJob{"56", "../../design/skarvel_main:969:Input data invalid or missing\n"}));
+        RefusedJob{"56", "../../design/skarvel_main:969:Input data invalid or missing\n"}),
+    [](const auto& info) { return "command" + std::string(info.param.command); });
 
 }  // namespace

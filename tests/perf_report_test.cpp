@@ -9,6 +9,7 @@
 
 #include "compute/engine_state.h"
 #include "compute/perf_report.h"
+#include "compute/report_keys.h"
 #include "tests/output_capture.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST(PerfReport, SummaryReadsBackAsSixteenColumns) {
     p.flags = {12, 5, 0, 1, 0, 1, 0, 0};
     point_number = 0;
     const std::string text = Full(p);
-    const std::size_t key = text.find("K  T R R O L I R\n");
+    const std::size_t key = text.find(std::string(kPerformanceRowKey) + "\n");
     ASSERT_NE(key, std::string::npos);
     std::istringstream in(text.substr(key));
     std::string skip;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "compute/binary_file.h"
 #include "compute/clcd.h"
 #include "compute/ctcp_convergence.h"
@@ -29,12 +31,18 @@ constexpr int kNum = 4;  // grid points 0..4, stations 1..3
 class Stations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string dir = std::string(SKARVEL_TEST_TMP) + "/perf_station_polar/";
+        // One file per process, gone once loaded: ctest runs the cases of
+        // these suites in parallel processes, which must not write one file
+        // at once.
+        const std::string dir = std::string(SKARVEL_TEST_TMP) + "/perf_station_polar_" +
+                                std::to_string(::getpid()) + "/";
         boost::filesystem::create_directories(dir);
         polar_test::WritePolar(dir + "polar.bin", polar_test::PolarModel());
         ASSERT_NE(POLAR_FILE.open((dir + "polar.bin").c_str(), "rb"), nullptr);
         bool load = true;
         ensure_polar_tables(PolarLayout::Performance, &load);
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(dir, ignored);
         ASSERT_EQ(except_, 0);
     }
 
@@ -98,6 +106,27 @@ TEST_F(Stations, LiftLimitsAreTheTablesExtremes) {
         EXPECT_NEAR(s.clMin[i], liftMin, 0.005f) << i;
         EXPECT_FLOAT_EQ(s.clMin[i], Lift(i, s.alphaClMin[i])) << i;
         EXPECT_LT(s.alphaClMin[i], 0.5f * alphaMin) << i;
+    }
+}
+
+// Before the first wake pass each station sees the undisturbed velocity
+// triangle: axial V (1 - w), tangential V x / lambda. Its section works at
+// the Mach number W / a and the Reynolds number W c / nu of that resultant
+// W, and its wake leaves at atan((1 - w) / (x / lambda)).
+TEST_F(Stations, UndisturbedInflowSetsEachSectionsMachAndReynoldsNumbers) {
+    const int m = kNum - 1;
+    const int withEnds = 0;
+    const StationFlow flow{60.0f, 300.0f, 1.5e-5f, 0.3f};
+    const float deficit[kNum + 1] = {0.0f, 0.05f, 0.1f, 0.15f, 0.0f};
+    for (int i = 1; i <= m; ++i) s.chord[i] = 0.1f + 0.05f * static_cast<float>(i);
+    float wakeAngles[kGridSize] = {};
+    initmr_(&s, &m, &withEnds, deficit, wakeAngles, &flow);
+    for (int i = 1; i <= m; ++i) {
+        const double axial = 1.0 - deficit[i], tangential = s.x[i] / 0.3;
+        const double W = 60.0 * std::hypot(axial, tangential);
+        EXPECT_NEAR(s.mach[i], W / 300.0, 1e-5 * W / 300.0) << i;
+        EXPECT_NEAR(s.reynolds[i], W * s.chord[i] / 1.5e-5, 1e-5 * W * s.chord[i] / 1.5e-5) << i;
+        EXPECT_NEAR(wakeAngles[i], std::atan(axial / tangential), 1e-6) << i;
     }
 }
 
@@ -173,8 +202,13 @@ TEST_P(WakePassRule, RelaxesAndStops) {
     StationFlow flow{50.0f, 340.0f, 1.5e-5f, 0.3f};
     WrapAround<float> ring(20);
     WakePass result;
+    const PerfStations before = s;
     const bool stop = Check_Wake_Convergence(look.get(), &s, &c.pass, fresh, &offset, &flow,
                                              &ring, &result);
+    // The pass takes each lift at the station's Reynolds and Mach numbers
+    // before its speed follows the moved wake.
+    const PerfStations after = s;
+    s = before;
     EXPECT_EQ(stop, c.stop);
     for (int i = 0; i <= kNum; ++i) {
         EXPECT_NEAR(gspec_.BETAG[i], 0.4f + c.applied, 1e-6) << i;
@@ -183,8 +217,8 @@ TEST_P(WakePassRule, RelaxesAndStops) {
     EXPECT_NEAR(result.largestChange, c.change, 1e-6);
     EXPECT_NEAR(ring.read(c.pass), c.change, 1e-6);
     for (int i = 1; i < kNum; ++i) {
-        EXPECT_FLOAT_EQ(s.alpha[i], 0.45f - gspec_.BETAG[i]);
-        EXPECT_FLOAT_EQ(s.cl[i], Lift(i, s.alpha[i]));
+        EXPECT_FLOAT_EQ(after.alpha[i], 0.45f - gspec_.BETAG[i]);
+        EXPECT_FLOAT_EQ(after.cl[i], Lift(i, after.alpha[i]));
     }
 }
 

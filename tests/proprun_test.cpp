@@ -6,6 +6,7 @@
 
 #include "compute/engine_state.h"
 #include "compute/proprun.h"
+#include "compute/report_keys.h"
 #include "tests/engine_decks.h"
 #include "tests/fake_geometry.h"
 
@@ -139,7 +140,7 @@ TEST_F(ProprunTest, ErrorInSecondCaseKeepsFirstReportAndWritesNoStamp) {
     EXPECT_EQ(run.Run(Deck({first, second})), 1);
     const std::string out = run.Output();
     EXPECT_EQ(CountOf(out, "RESULTS OF THE SKARVel CALCULATIONS"), 1);
-    EXPECT_EQ(CountOf(out, "EFFICIENCY   = "), 1);
+    EXPECT_EQ(CountOf(out, kEfficiencyKey), 1);
     EXPECT_EQ(out.find(kStamp), std::string::npos);
     EXPECT_EQ(run.Error(), "\nNUM = 13 EXCEEDS MAXIMUM OF 12");
 }

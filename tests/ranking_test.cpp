@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "design/desutil.h"
 #include "design/except.h"
 #include "design/ranking.h"
@@ -93,11 +94,11 @@ TEST(Ranking, ZeroWeightCountsAsOne) {
 TEST(OptimumEfficiencies, ReadsTheThirdWordOfEveryEfficiencyLine) {
     const std::string dir = skarvel_test::ScratchDir();
     skarvel_test::WriteFile(dir + "first.out",
-                            "EFFICIENCY   = \n"  // the key alone never matches
-                            "                    THRUST COEFF = 0.0500\n"
-                            "                    EFFICIENCY   = 0.8512\n"
-                            "text\n"
-                            "                    EFFICIENCY   = 0.7730\n");
+                            std::string(kEfficiencyKey) + "\n" +  // the key alone never matches
+                                "                    THRUST COEFF = 0.0500\n" +
+                                "                    " + kEfficiencyKey + "0.8512\n" +
+                                "text\n" +
+                                "                    " + kEfficiencyKey + "0.7730\n");
     BuildDesignFile builder;
     float ideal[kMaxOperatingPoints] = {};
     EXPECT_EQ(builder.Get_Opt_Efficiencies(dir + "first.out", ideal), 2);
@@ -109,7 +110,7 @@ TEST(OptimumEfficiencies, ReadsTheThirdWordOfEveryEfficiencyLine) {
 TEST(OptimumEfficiencies, StopsAtTheCapacity) {
     const std::string dir = skarvel_test::ScratchDir();
     std::string text;
-    for (int i = 0; i < kMaxOperatingPoints + 3; ++i) text += "  EFFICIENCY   = 0.5\n";
+    for (int i = 0; i < kMaxOperatingPoints + 3; ++i) text += std::string("  ") + kEfficiencyKey + "0.5\n";
     skarvel_test::WriteFile(dir + "first.out", text);
     BuildDesignFile builder;
     float ideal[kMaxOperatingPoints + 3] = {};

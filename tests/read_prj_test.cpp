@@ -9,6 +9,7 @@
 #include "design/except.h"
 #include "design/read_prj.h"
 #include "design/skarvel_main.h"
+#include "tests/case_name.h"
 #include "tests/project_fixture.h"
 
 using skarvel_test::TakeLog;
@@ -173,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, BasicChecks,
                                            BasicCheckCase{8, "20", 0},
                                            BasicCheckCase{6, "0", 1},      // tip diameter 0
                                            BasicCheckCase{6, "abc", 1},
-                                           BasicCheckCase{7, "0.0", 1}));  // min thickness 0
+                                           BasicCheckCase{7, "0.0", 1}),
+    [](const auto& info) {
+        return "field" + std::to_string(info.param.field) + "_" +
+               skarvel_test::CaseName(info.param.value);
+    });  // min thickness 0
 
 // ---- tables -------------------------------------------------------------
 
@@ -221,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"-2 0.08 0.1 0.3 40 0", false},   // any other number is a row
                       TableCase{"", false},                       // an empty record is a row
                       TableCase{"0.5 123456789012345678901234567890 0.1 0.3 40 0", false},
-                      TableCase{"0.5 1234567890123456789012345678901 0.1 0.3 40 0", true}));
+                      TableCase{"0.5 1234567890123456789012345678901 0.1 0.3 40 0", true}),
+    [](const auto& info) { return skarvel_test::CaseName(info.param.record); });
 
 TEST_F(Reader, RecordStartingWithTEndsTheTable) {
     Project p;
@@ -336,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MapCase{"x", false, ""},                       // short record ends the maps
                       MapCase{"1 2 3 4 5 6 7 8 9 10", false, "d1"},  // extra words ignored
                       MapCase{"1 2 3 4 5 6 7 8", true, ""},          // fewer than nine words
-                      MapCase{"1 2 3 4 5 6 7 8 123456789012345678901234567890", true, ""}));
+                      MapCase{"1 2 3 4 5 6 7 8 123456789012345678901234567890", true, ""}),
+    [](const auto& info) { return skarvel_test::CaseName(info.param.record); });
 
 // ---- paths and state ----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compute/engine_state.h"
+#include "compute/report_keys.h"
 #include "design/except.h"
 #include "design/run_exe.h"
 #include "tests/engine_decks.h"
@@ -41,7 +42,7 @@ TEST_F(RunBladesTest, EachExecuteWritesItsControlFileAndRunsTheEngine) {
     EXPECT_EQ(runner.Execute(dir + "a.in", dir + "a.out"), 0);
     EXPECT_EQ(ReadFile(dir + "proprun.ini"), "1\n" + dir + "a.in\n" + dir + "a.out\n" + polar +
                                                  "\n" + dir + "ERROR.OUT\n/install/root\n");
-    EXPECT_NE(ReadFile(dir + "a.out").find("EFFICIENCY   = "), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "a.out").find(kEfficiencyKey), std::string::npos);
 
     EXPECT_EQ(runner.Execute(dir + "b.in", dir + "b.out"), 0);
     EXPECT_NE(ReadFile(dir + "proprun.ini").find("\n" + dir + "b.in\n" + dir + "b.out\n"),

@@ -8,6 +8,7 @@
 
 #include "design/except.h"
 #include "design/units.h"
+#include "tests/case_name.h"
 #include "tests/project_fixture.h"
 
 namespace {
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{LoadUnits_List, 9, 8, 0, 1.0f},
                       FactorCase{AltUnits_List, 2, 0, 0, 0.3048f},
                       FactorCase{DiameterUnits_List, 4, 2, 0, 0.0254f},
-                      FactorCase{ThicknessUnits_List, 4, 3, 0, 0.01f}));
+                      FactorCase{ThicknessUnits_List, 4, 3, 0, 0.01f}),
+    [](const auto& info) { return skarvel_test::PrintedName(info.param); });
 
 TEST(ConversionFactor, WorkedValues) {
     EXPECT_FLOAT_EQ(100.0f * ConversionFactor(0, SpeedUnits_List, 6, 0), 51.445854f);
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TemperatureCase{0, 5, 339.2f, 339.2f, false},    // 50.87 truncates to 50
                       TemperatureCase{0, 5, 339.4f, 339.4f, true},     // 51.07
                       TemperatureCase{0, 5, 237.2f, 237.2f, true},     // -51.13
-                      TemperatureCase{3048, 0, 0, 268.5213f, false}));  // 10000 ft
+                      TemperatureCase{3048, 0, 0, 268.5213f, false}),
+    [](const auto& info) { return skarvel_test::PrintedName(info.param); });  // 10000 ft
 
 TEST(Temperature, StandardAtmosphereAtSeaLevel) {
     EXPECT_NEAR(StandardTemperature(0), 288.3333f, 1e-4);

@@ -22,6 +22,7 @@
 
 #include "compute/checked_output.h"
 #include "compute/proprun.h"
+#include "compute/report_keys.h"
 #include "tests/engine_decks.h"
 #include "tests/job_fixture.h"
 
@@ -108,7 +109,7 @@ TEST_F(EngineWriteFailure, UnfinishedReportAnswersItsStatusAndNamesTheFile) {
     // The next run with room for its report succeeds and forgets the failure.
     EXPECT_EQ(Run(dir + "a.in", dir + "a.out", dir + "ERROR.OUT"), 0);
     EXPECT_TRUE(ProprunWriteFailures().empty());
-    EXPECT_NE(ReadFile(dir + "a.out").find("EFFICIENCY   = "), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "a.out").find(kEfficiencyKey), std::string::npos);
 }
 
 TEST_F(EngineWriteFailure, UnwritableErrorFileIsNamedBesideTheRunsOwnStatus) {

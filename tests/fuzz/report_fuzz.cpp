@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/report_keys.h"
 #include "design/except.h"
 #include "design/getperf.h"
 #include "design/job_records.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadResultRows(path);
 
     char line[kScanLineBuffer];
-    Scan_opt efficiencies(path, Key{"EFFICIENCY   = ", 1, 0}, line);
+    Scan_opt efficiencies(path, Key{kEfficiencyKey, 1, 0}, line);
     for (int found = 0; found < 100 && efficiencies.Search_For_KEY() == 0; ++found) {
     }
     return 0;

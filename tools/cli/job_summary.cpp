@@ -3,12 +3,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <set>
 #include <sstream>
 
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ DesignComparison ReadDesignComparison(const std::string& reportPath) {
     std::string lastName;
     while (std::getline(in, line)) {
         const std::string text = Trimmed(line);
-        if (text.rfind("=====    ==========", 0) == 0) {
+        if (text.rfind(kReferenceVectorRule, 0) == 0) {
             inReference = true;
             continue;
         }
@@ -41,15 +43,15 @@ DesignComparison ReadDesignComparison(const std::string& reportPath) {
             }
             inReference = false;
         }
-        if (text.rfind("Design geometry ", 0) == 0) lastName = text;
-        const auto merit = text.find("Figure of merit =");
+        if (text.rfind(kCandidateNamePrefix, 0) == 0) lastName = text;
+        const auto merit = text.find(kFigureOfMeritKey);
         if (merit != std::string::npos) {
             RankedCandidate candidate;
             candidate.name = lastName;
-            std::istringstream f(text.substr(merit + 17));
+            std::istringstream f(text.substr(merit + std::strlen(kFigureOfMeritKey)));
             f >> candidate.figureOfMerit;
-            const auto bad = text.find("Bad_Count =");
-            if (bad != std::string::npos) candidate.badPoints = std::atoi(text.c_str() + bad + 11);
+            const auto bad = text.find(kBadCountKey);
+            if (bad != std::string::npos) candidate.badPoints = std::atoi(text.c_str() + bad + std::strlen(kBadCountKey));
             comparison.ranking.push_back(candidate);
         }
     }
@@ -60,10 +62,10 @@ std::vector<Propeller_geom> ReadPlotZone(const std::string& plotPath, const std:
     std::vector<Propeller_geom> stations;
     std::ifstream in(plotPath);
     std::string line;
-    const std::string heading = "ZONE T = \"" + zone + "\"";
+    const std::string heading = kPlotZoneKey + ("\"" + zone + "\"");
     bool inZone = false;
     while (std::getline(in, line)) {
-        if (line.rfind("ZONE T = ", 0) == 0) {
+        if (line.rfind(kPlotZoneKey, 0) == 0) {
             if (inZone) break;
             inZone = line.rfind(heading, 0) == 0;
             continue;
@@ -106,7 +108,7 @@ bool PrintDesignSummary(std::ostream& out, const std::string& basePath) {
     const std::string best = comparison.ranking.front().name;
     out << "\nBest candidate: " << best << " (smoothed)\n"
         << "     r/R   chord/D   camber      t/c   twist (deg)\n";
-    for (const Propeller_geom& s : ReadPlotZone(work + "_Project.pld", best + " - fitted"))
+    for (const Propeller_geom& s : ReadPlotZone(work + "_Project.pld", best + kFittedZoneSuffix))
         out << std::setprecision(4) << std::setw(8) << s.radius << std::setw(10)
             << s.chordRatio << std::setw(9) << s.camber << std::setw(9) << s.thicknessRatio
             << std::setw(11) << std::setprecision(2) << s.twist << "\n";

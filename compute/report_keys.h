@@ -1,0 +1,42 @@
+// Texts in the engine's reports and the design job's comparison files that
+// readers find their numbers by. Each is written by one writer and looked
+// for by the result scanners (design/getperf.*, design/ranking.*,
+// design/createfi.*, design/result_rows.*), the command-line driver's
+// summaries (tools/cli/job_summary.*) and the tests; all of them take the
+// text from here, so that a writer and its readers cannot drift apart.
+//
+// The texts are part of the files' format: the front end and stored results
+// read the same files, so a change here changes the format.
+#pragma once
+
+// Design report (compute/design_report.cpp): the efficiency line of each
+// case; in "first.out" these are the ideal efficiencies of the design points.
+constexpr char kEfficiencyKey[] = "EFFICIENCY   = ";
+
+// Design report: heading of the optimum-loading table (X G TANBI UA UT).
+constexpr char kOptimumLoadingKey[] = "TANBI";
+
+// Blade-geometry report (compute/make_geo.cpp): start of the heading of the
+// geometry table (RADIUS CAMBER CHORD THICKNESS T/C TWIST MAXCL LIFT CDMIN).
+constexpr char kGeometryTableKey[] = "RADIUS    CAMBER ";
+
+// Performance report (compute/perf_report.cpp): the last line of the column
+// heading; the summary row of the operating point is two lines below it.
+constexpr char kPerformanceRowKey[] = "K  T R R O L I R";
+
+// Plot file "_Project.pld" (design/plot.cpp): a geometry zone starts with
+// this text followed by the zone's name in double quotes; the smoothed
+// geometry's zone carries the candidate's name with the fitted suffix.
+constexpr char kPlotZoneKey[] = "ZONE T = ";
+constexpr char kFittedZoneSuffix[] = " - fitted";
+
+// Name of a design candidate: this prefix and its number, in the plot file
+// and the comparison report.
+constexpr char kCandidateNamePrefix[] = "Design geometry ";
+
+// Comparison report "_Project.pr1" (design/plot.cpp): the rule under the
+// heading of the reference (ideal) efficiencies, and each candidate's
+// figure of merit and count of failed points.
+constexpr char kReferenceVectorRule[] = "=====    ==========";
+constexpr char kFigureOfMeritKey[] = "Figure of merit =";
+constexpr char kBadCountKey[] = "Bad_Count =";
