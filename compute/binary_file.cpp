@@ -5,7 +5,7 @@
 
 #include "compute/engine_state.h"
 
-RBinaryFile POLAR_FILE;
+thread_local RBinaryFile POLAR_FILE;
 
 BinaryFile::~BinaryFile() { close(); }
 

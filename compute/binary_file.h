@@ -51,4 +51,4 @@ public:
     RBinaryFile& operator>>(float& value);
 };
 
-extern RBinaryFile POLAR_FILE;
+extern thread_local RBinaryFile POLAR_FILE;

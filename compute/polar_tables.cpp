@@ -9,7 +9,7 @@
 #include "compute/engine_state.h"
 #include "compute/rdhead.h"
 
-PolarLayout polar_layout = PolarLayout::None;
+thread_local PolarLayout polar_layout = PolarLayout::None;
 
 namespace {
 // Checksums of the databases shipped in data/ (printed by tools/polar_gen

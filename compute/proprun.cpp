@@ -23,11 +23,11 @@ constexpr float kCaseEnd = 888.888f;
 constexpr float kDeckEnd = 999.999f;
 
 // Working arrays of the driver, reused by every case.
-float coefficients[kMaxCoefficients];
-LiftingLineWork work;
+thread_local float coefficients[kMaxCoefficients];
+thread_local LiftingLineWork work;
 
 // Files of the current run that could not be opened or written completely.
-std::vector<FileWriteFailure> writeFailures;
+thread_local std::vector<FileWriteFailure> writeFailures;
 
 void NoteWriteFailure(const CheckedOutputFile& file) {
     if (file.error() != 0) writeFailures.push_back(file.failure());
