@@ -10,24 +10,6 @@ namespace {
 std::atomic<int> threadCountOverride{0};
 thread_local bool inWorker = false;
 
-// Swaps a stream's buffer for the duration of a scope.
-class BufferSwap {
-public:
-    BufferSwap(std::ostream& stream, std::streambuf* buffer)
-        : stream_(stream), state_(stream.rdstate()), saved_(stream.rdbuf(buffer)) {}
-    ~BufferSwap() {
-        stream_.rdbuf(saved_);
-        stream_.clear(state_);
-    }
-    BufferSwap(const BufferSwap&) = delete;
-    BufferSwap& operator=(const BufferSwap&) = delete;
-
-private:
-    std::ostream& stream_;
-    std::ios_base::iostate state_;
-    std::streambuf* saved_;
-};
-
 }  // namespace
 
 int EngineThreadCount() {
@@ -114,13 +96,28 @@ void RestoreEngineState(const EngineSnapshot& s) {
     s.error.ApplyTo(ERROR_FILE);
 }
 
+CapturedStreams::CapturedStreams()
+    : outputState_(OUTPUT_FILE.rdstate()),
+      errorState_(ERROR_FILE.rdstate()),
+      outputFormat_(StreamFormat::Of(OUTPUT_FILE)),
+      errorFormat_(StreamFormat::Of(ERROR_FILE)) {
+    savedOutput_ = OUTPUT_FILE.rdbuf(&output_);
+    savedError_ = ERROR_FILE.rdbuf(&error_);
+}
+
+CapturedStreams::~CapturedStreams() {
+    OUTPUT_FILE.rdbuf(savedOutput_);
+    ERROR_FILE.rdbuf(savedError_);
+    OUTPUT_FILE.clear(outputState_);
+    ERROR_FILE.clear(errorState_);
+    outputFormat_.ApplyTo(OUTPUT_FILE);
+    errorFormat_.ApplyTo(ERROR_FILE);
+}
+
 TaskOutput RunCaptured(const EngineSnapshot& start, const std::function<void()>& body) {
     TaskOutput result;
-    std::stringbuf output;
-    std::stringbuf error;
     {
-        BufferSwap outputSwap(OUTPUT_FILE, &output);
-        BufferSwap errorSwap(ERROR_FILE, &error);
+        CapturedStreams captured;
         RestoreEngineState(start);
         try {
             body();
@@ -133,9 +130,9 @@ TaskOutput RunCaptured(const EngineSnapshot& start, const std::function<void()>&
         }
         result.status = except_;
         result.end = CaptureEngineState();
+        result.output = captured.output();
+        result.error = captured.error();
     }
-    result.output = output.str();
-    result.error = error.str();
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,30 @@ EngineSnapshot CaptureEngineState();
 void RestoreEngineState(const EngineSnapshot& state);
 // Only the common blocks of `state`.
 void RestoreCommonBlocks(const EngineSnapshot& state);
+
+// While it lives, the calling thread's OUTPUT_FILE and ERROR_FILE write into
+// two strings instead of their files; their buffers, states and number
+// formats are restored when it ends.
+class CapturedStreams {
+public:
+    CapturedStreams();
+    CapturedStreams(const CapturedStreams&) = delete;
+    CapturedStreams& operator=(const CapturedStreams&) = delete;
+    ~CapturedStreams();
+
+    std::string output() const { return output_.str(); }
+    std::string error() const { return error_.str(); }
+
+private:
+    std::stringbuf output_;
+    std::stringbuf error_;
+    std::streambuf* savedOutput_;
+    std::streambuf* savedError_;
+    std::ios_base::iostate outputState_;
+    std::ios_base::iostate errorState_;
+    StreamFormat outputFormat_;
+    StreamFormat errorFormat_;
+};
 
 // What a task wrote, its engine status at the end and the state it left.
 struct TaskOutput {

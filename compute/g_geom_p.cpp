@@ -93,6 +93,8 @@ public:
           searchRing_(kRingCapacity) {}
 
     void run(bool* loadPolarDatabase);
+    // Reads the case's records as run() does, analysing nothing.
+    bool readPast();
 
 private:
     bool setUp(bool* loadPolarDatabase);
@@ -697,7 +699,29 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
     } while (block.anotherBlock == 1);
 }
 
+bool PerformanceAnalysis::readPast() {
+    std::string rest, title;
+    if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
+        except_ = 1;
+        return false;
+    }
+    if (!readGeometry()) return false;
+    float constant = geom_.PI;
+    float factor = geom_.PI / 180.0f;
+    OperatingBlock block;
+    do {
+        getInputs(kReportWords, kScaleWords, kLoadWords, &constant, &factor, &block);
+        if (except_ != 0 || !checkBlock(block)) return false;
+    } while (block.anotherBlock == 1);
+    return true;
+}
+
 }  // namespace
+
+bool read_past_performance_case() {
+    PerformanceAnalysis reader(nullptr, nullptr, nullptr, nullptr, nullptr);
+    return reader.readPast();
+}
 
 int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution, int* pivots,
              int* /*numm1*/, bool* loadPolarDatabase) {

@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 
 #include "compute/engine_threads.h"
+#include "compute/proprun.h"
 #include "tests/job_fixture.h"
 
 namespace {
@@ -101,6 +102,63 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadedJob{"Performance", "ga_performance.prj", "56", "", ""},
         ThreadedJob{"Design", "ga_design.prj", "53", "", ""}),
     PrintJob);
+
+// Replaces the `nth` (from 1) occurrence of `from` in `text`.
+std::string ReplaceNth(std::string text, const std::string& from, const std::string& to, int nth) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < nth; ++i) at = text.find(from, at == std::string::npos ? 0 : at + 1);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The deck of every design candidate at every design point, with a fault in
+// one of its cases: the cases before the fault are reported, the fault's
+// message follows them, and nothing after it, on any number of threads.
+TEST(EngineThreadsDeck, StopsAtTheSameCaseWithTheSameText) {
+    std::string project;
+    ASSERT_EQ(SetUpExample("ga_design.prj", &project), 52);
+    ASSERT_EQ(Send("53").code, 53) << TakeLog();
+    const std::string work = WorkDir(project);
+    const std::string deck = ReadFile(work + "perform.in");
+    const std::string polarBytes =
+        ReadFile(project.substr(0, project.rfind('/') + 1) + "polar.bin");
+    Terminate();
+    const std::string dir = ScratchDir();
+    const std::string polar = dir + "polar.bin";
+    WriteFile(polar, polarBytes);
+    WriteFile(dir + "proprun.ini", "1\n" + dir + "case.in\n" + dir + "case.out\n" + polar + "\n" +
+                                       dir + "ERROR.OUT\n/install\n");
+    const std::string variants[] = {
+        deck,
+        ReplaceNth(deck, "POWER", "POWR", 4),        // the last block word of the second case
+        ReplaceNth(deck, "Tourer", "Tourer\n", 2),   // the second case's geometry misread
+        ReplaceNth(deck, "\n8\n0.75", "\n1\n0.75", 1),  // the first case's geometry count
+        deck.substr(0, deck.rfind("888.888")),       // the last case-end marker missing
+    };
+    for (std::size_t v = 0; v < std::size(variants); ++v) {
+        WriteFile(dir + "case.in", variants[v]);
+        std::string output[2], error[2];
+        int status[2];
+        const int threads[2] = {1, 4};
+        for (int t = 0; t < 2; ++t) {
+            SetEngineThreadCount(threads[t]);
+            ResetDatabase();
+            status[t] = Proprun((dir + "proprun.ini").c_str());
+            output[t] = ReadFile(dir + "case.out");
+            error[t] = ReadFile(dir + "ERROR.OUT");
+            CleanUp();
+        }
+        SetEngineThreadCount(0);
+        EXPECT_EQ(status[1], status[0]) << "variant " << v;
+        EXPECT_TRUE(error[1] == error[0]) << "variant " << v << ":\n" << error[0] << "\n---\n" << error[1];
+        const auto stamp = [](std::string text) {
+            const auto at = text.find("run completed on");
+            return at == std::string::npos ? text : text.substr(0, at);
+        };
+        EXPECT_TRUE(stamp(output[1]) == stamp(output[0])) << "variant " << v;
+        EXPECT_EQ(status[0] != 0, v > 0) << "variant " << v;
+    }
+}
 
 TEST(EngineThreadCount, ComesFromTheSettingThenTheEnvironmentThenTheHardware) {
     const unsigned hardware = std::thread::hardware_concurrency();
