@@ -2,21 +2,15 @@
 
 #include <cmath>
 
+#include "compute/induct.h"
 #include "compute/linear_solve.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kEndPi = 3.1415925f;  // pi of the end-point coefficients
-constexpr float kAngleGiven = 999.999f;
 
 }  // namespace
-
-float RadiusAtAngle(float phi) {
-    return ((1.0f + geom_.XHUB) - (1.0f - geom_.XHUB) * std::cos(phi)) / 2.0f;
-}
-
-float GridPointRadius(int j) { return RadiusAtAngle(gopt1_.PHI[j]); }
 
 int setup_() {
     const int num = s123_.NUM;
@@ -38,18 +32,20 @@ int fact_h__(int* n, float* ha, float* ht, int* m) {
     const int harmonic = *n;
     const int point = *m;
     const bool hub = point == 0;
+    const Gopt1& tables = gopt1_;
+    const int num = s123_.NUM;
     float result[2] = {0.0f, 0.0f};
     for (int t = 1; t <= 2; ++t) {
         float S = 0.0f;
         float sign = 1.0f;
         for (int k = 0; k <= harmonic; ++k) {
-            S += (hub ? 1.0f : sign) * gopt1_.GSOL[t][point][k];
+            S += (hub ? 1.0f : sign) * tables.GSOL[t][point][k];
             sign = -sign;
         }
         S *= static_cast<float>(harmonic);
         float T = 0.0f;
-        for (int k = harmonic + 1; k <= s123_.NUM; ++k) {
-            T += static_cast<float>(k) * (hub ? 1.0f : sign) * gopt1_.GSOL[t][point][k];
+        for (int k = harmonic + 1; k <= num; ++k) {
+            T += static_cast<float>(k) * (hub ? 1.0f : sign) * tables.GSOL[t][point][k];
             sign = -sign;
         }
         result[t - 1] = hub ? kEndPi * (S + T)
@@ -84,36 +80,56 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
         if (except_ != 0) return 0;
     }
 
-    geom_.LAMW = (1.0f + geom_.WBAR) * geom_.LAMBDA;
+    Geom& geom = geom_;
+    Gopt1& tables = gopt1_;
+    geom.LAMW = (1.0f + geom.WBAR) * geom.LAMBDA;
     const bool anglesGiven = s123_.CODE == 3 || s123_.CODE == 4;
 
+    // Both induction factors of every vortex point i at every control point
+    // m; what depends on the vortex alone is taken once per vortex.
+    float x[kMaxUnknowns];
+    for (int j = 0; j <= N; ++j) x[j] = RadiusAtAngle(tables.PHI[j]);
+    const int nblade = geom.NBLADE;
+    VortexPitch pitch[kMaxUnknowns];
+    for (int i = 0; i <= N; ++i)
+        pitch[i] = PitchOfVortex(x[i], anglesGiven ? &gspec_.BETAG[i] : nullptr,
+                                 static_cast<float>(nblade));
+    float factors[2][kMaxUnknowns][kMaxUnknowns];
+    float ratio = geom.XRATIO;
+    for (int m = 0; m <= N; ++m) {
+        for (int i = 0; i <= N; ++i) {
+            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
+            factors[0][m][i] = pair.axial;
+            factors[1][m][i] = pair.tangential;
+        }
+    }
+    // As the factor routine leaves them after the last pair.
+    geom.BETAI = pitch[N].betai;
+    geom.XRATIO = ratio;
+
+    // Cosine-series coefficients of each control point's factors.
     for (int t = 1; t <= 2; ++t) {
         for (int m = 0; m <= N; ++m) {
-            for (int i = 0; i <= N; ++i) {
-                float r = 0.0f;
-                if (anglesGiven) {
-                    geom_.BETAI = gspec_.BETAG[i];
-                    r = kAngleGiven;
-                }
-                induct_(&gopt1_.PHI[m], &gopt1_.PHI[i], &t, &r);
-                rhs[i] = r;
-            }
+            for (int i = 0; i <= N; ++i) rhs[i] = factors[t - 1][m][i];
             solve_(num, &lo0, collocation, rhs, pivots1, solution);
             if (except_ != 0) return 0;
-            for (int k = 0; k <= N; ++k) gopt1_.GSOL[t][m][k] = solution[k];
+            for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = solution[k];
         }
     }
 
     for (int t = 1; t <= 2; ++t) {
         for (int m = 1; m <= M; ++m) {
+            const float* g = tables.GSOL[t][m];
+            // The cosine sums grow by one term per harmonic, in the same order.
+            float cosSum = 0.0f;
+            cosSum += g[0] * tables.CTAB[0][m];
             for (int n = 1; n <= M; ++n) {
-                float cosSum = 0.0f;
-                for (int k = 0; k <= n; ++k) cosSum += gopt1_.GSOL[t][m][k] * gopt1_.CTAB[k][m];
+                cosSum += g[n] * tables.CTAB[n][m];
                 float sinSum = 0.0f;
-                for (int k = n + 1; k <= M; ++k) sinSum += gopt1_.GSOL[t][m][k] * gopt1_.STAB[k][m];
-                gopt1_.HMAT[t - 1][m][n] =
-                    geom_.PI / gopt1_.STAB[1][m] *
-                    (gopt1_.STAB[n][m] * cosSum + gopt1_.CTAB[n][m] * sinSum);
+                for (int k = n + 1; k <= M; ++k) sinSum += g[k] * tables.STAB[k][m];
+                tables.HMAT[t - 1][m][n] =
+                    geom.PI / tables.STAB[1][m] *
+                    (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
             }
         }
     }

@@ -1,30 +1,21 @@
 #include "compute/wake_convergence.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "compute/clcd.h"
 #include "compute/engine_state.h"
+#include "compute/lifting_line_constants.h"
 #include "compute/oscillation_check.h"
 
 namespace {
 
-// Largest change of a wake angle allowed in pass q (radians; 0.01745 per
-// degree): the limit loosens and tightens in turn so that a wake that
-// hesitates between two states is shaken loose.
+// Largest change of a wake angle allowed in pass q (the ladder's rung that
+// q has reached).
 float stepLimit(int q) {
-    if (q >= 56) return 0.000479875f;
-    if (q >= 51) return 0.00305375f;
-    if (q >= 46) return 0.0043625f;
-    if (q >= 41) return 0.0008725f;
-    if (q >= 36) return 0.00305375f;
-    if (q >= 31) return 0.0008725f;
-    if (q >= 26) return 0.00698f;
-    if (q >= 21) return 0.00130875f;
-    if (q >= 18) return 0.008725f;
-    if (q >= 16) return 0.00349f;
-    if (q >= 11) return 0.0043625f;
-    if (q >= 6) return 0.00479875f;
-    return 0.0043625f;
+    for (const WakeStepRung& rung : kWakeStepLadder)
+        if (q >= rung.firstPass) return rung.limit;
+    return kWakeStepLadder[std::size(kWakeStepLadder) - 1].limit;
 }
 
 }  // namespace
