@@ -105,3 +105,45 @@ int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x) {
     for (int i = first; i <= last; ++i) x[i - first] = rhs(i) / a.at(i, i);
     return 0;
 }
+
+int solve_many_(int n, int lo, const float* A, const int* pivots, float* b, float* x, int count) {
+    const int last = n;
+    const int first = lo;
+    if (!CheckSize(last, first)) return 0;
+    const int ld = last - first + 1;
+    // Column c of A (unknown c + first), row i (unknown i + first).
+    auto a = [&](int row, int col) { return A[col * ld + row]; };
+    auto rhs = [&](int row) { return b + static_cast<std::size_t>(row) * count; };
+    for (int k = 0; k < ld; ++k) {
+        const int r = pivots[k] - first;
+        if (r < k || r >= ld) {
+            ERROR_FILE << "\n\n          PIVOT RECORD " << pivots[k] << " OF ROW " << k + first
+                       << " IS NOT A FACTORED SYSTEM-PROGRAM HALTED";
+            except_ = 1;
+            return 0;
+        }
+        if (r != k)
+            for (int j = 0; j < count; ++j) std::swap(rhs(k)[j], rhs(r)[j]);
+        const float* bk = rhs(k);
+        for (int i = k + 1; i < ld; ++i) {
+            const float f = a(i, k);
+            float* bi = rhs(i);
+            for (int j = 0; j < count; ++j) bi[j] -= f * bk[j];
+        }
+    }
+    for (int k = ld - 1; k >= 0; --k) {
+        const float* bk = rhs(k);
+        for (int i = 0; i < k; ++i) {
+            const float f = a(i, k);
+            float* bi = rhs(i);
+            for (int j = 0; j < count; ++j) bi[j] -= f * bk[j];
+        }
+    }
+    for (int i = 0; i < ld; ++i) {
+        const float d = a(i, i);
+        const float* bi = rhs(i);
+        float* xi = x + static_cast<std::size_t>(i) * count;
+        for (int j = 0; j < count; ++j) xi[j] = bi[j] / d;
+    }
+    return 0;
+}

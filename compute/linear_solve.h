@@ -13,3 +13,10 @@ int matrix_(int* n, float* A, float* b, float* x, int* lo, int* pivots);
 // Solves again for a new right-hand side b (overwritten) with what matrix_
 // left in A and pivots.
 int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x);
+
+// solve_ for `count` right-hand sides at once: element i - lo of right-hand
+// side r is b[(i - lo) * count + r], of its solution x[(i - lo) * count + r].
+// Every right-hand side undergoes exactly the operations solve_ applies to
+// one, and is left in b as solve_ leaves its b. The same checks as solve_
+// (except_ 1 on a bad system or pivot record, reported once).
+int solve_many_(int n, int lo, const float* A, const int* pivots, float* b, float* x, int count);
