@@ -1,8 +1,8 @@
 // Raw 4-byte reader of the binary polar database.
 //
-// Items are read as raw bytes in the machine's order, through a buffer of
-// the reader's own that is refilled by large reads (a database holds
-// hundreds of thousands of items; one stdio call each cost several
+// Items are read as raw bytes in the machine's order, from a buffer of the
+// reader's own that receives the rest of the file in one read (a database
+// holds hundreds of thousands of items; one stdio call each cost several
 // milliseconds per engine run). A read past the end
 // of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,16 @@ public:
 
 protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.
-    bool next_item(unsigned char item[4]);
+    bool next_item(unsigned char item[4]) {
+        if (filled - position >= 4) {
+            std::memcpy(item, buffer.data() + position, 4);
+            position += 4;
+            return true;
+        }
+        return refill_item(item);
+    }
+    // next_item once the buffer has run out: reads the rest of the file.
+    bool refill_item(unsigned char item[4]);
 
     std::FILE* fp = nullptr;
     bool shortRead = false;
@@ -47,8 +57,18 @@ protected:
 
 class RBinaryFile : public BinaryFile {
 public:
-    RBinaryFile& operator>>(int& value);
-    RBinaryFile& operator>>(float& value);
+    RBinaryFile& operator>>(int& value) {
+        static_assert(sizeof(int) == 4, "polar items are 4 bytes");
+        unsigned char item[4];
+        if (next_item(item)) std::memcpy(&value, item, 4);
+        return *this;
+    }
+    RBinaryFile& operator>>(float& value) {
+        static_assert(sizeof(float) == 4, "polar items are 4 bytes");
+        unsigned char item[4];
+        if (next_item(item)) std::memcpy(&value, item, 4);
+        return *this;
+    }
 };
 
 extern thread_local RBinaryFile POLAR_FILE;

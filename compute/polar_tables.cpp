@@ -83,9 +83,14 @@ void list_accepted(const uint32_t* accepted) {
     }
 }
 
-// Reads both sets into `data`; `perf` selects the axis order. Every
-// failure clears the whole array, so that no partial table is ever used.
-int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* checksums) {
+// Reads both sets from `file` into `data`; `perf` selects the axis order.
+// Every failure clears the whole array, so that no partial table is ever
+// used. The file and the grid come as arguments (the compiler must not see
+// through them): the loops then do not look the thread's variables up
+// for every item.
+[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf,
+                                    float* data, const int (&d)[5],
+                                    const uint32_t* checksums) {
     const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
     const std::size_t count = element_count(want);
     bool dimsOk = data != nullptr;
@@ -97,13 +102,13 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                    << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
                    << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
         except_ = 1;
-        POLAR_FILE.close();
+        file.close();
         return 0;
     }
     auto fail = [&](int status) {
         std::fill(data, data + count, 0.0f);
         except_ = status;
-        POLAR_FILE.close();
+        file.close();
         return 0;
     };
 
@@ -114,15 +119,15 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
 
     int32_t checksum = 0;
     for (int set = 1; set <= 2; ++set) {
-        const int32_t nalpha = shape_.NALPHA[set - 1];
-        for (int32_t it = 1; it <= shape_.NTC; ++it)
-            for (int32_t ic = 1; ic <= shape_.NCAMB; ++ic)
-                for (int32_t ir = 1; ir <= shape_.NREY; ++ir) {
+        const int32_t nalpha = grid.NALPHA[set - 1];
+        for (int32_t it = 1; it <= grid.NTC; ++it)
+            for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
+                for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
                     float key[3] = {0.0f, 0.0f, 0.0f};
-                    POLAR_FILE >> key[0] >> key[1] >> key[2];
-                    const float expected[3] = {shape_.TCDB[it - 1], shape_.CAMBDB[ic - 1],
-                                               shape_.REYDB[ir - 1]};
-                    if (POLAR_FILE.short_read()) {
+                    file >> key[0] >> key[1] >> key[2];
+                    const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
+                                               grid.REYDB[ir - 1]};
+                    if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
                                     << expected[0] << "  " << expected[1] << "  "
@@ -141,11 +146,11 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                                              (it - 1) * tc;
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
                         float angle = 0.0f;
-                        POLAR_FILE >> angle;
-                        for (int32_t im = 1; im <= shape_.NMACH; ++im) {
+                        file >> angle;
+                        for (int32_t im = 1; im <= grid.NMACH; ++im) {
                             float& value = data[base + (im - 1) * mach + (ia - 1) * s6];
-                            POLAR_FILE >> value;
-                            if (!POLAR_FILE.short_read() &&
+                            file >> value;
+                            if (!file.short_read() &&
                                 !(set == 1 ? polar_checksum_covers(value) : std::isfinite(value))) {
                                 OUTPUT_FILE << "\n POLAR FILE CORRUPT: "
                                             << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
@@ -161,7 +166,7 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
                         }
                     }
-                    if (POLAR_FILE.short_read()) {
+                    if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
                                     << expected[0] << "  " << expected[1] << "  "
@@ -177,8 +182,12 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
             return fail(4);
         }
     }
-    POLAR_FILE.close();
+    file.close();
     return 0;
+}
+
+int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* checksums) {
+    return read_tables_from(POLAR_FILE, shape_, perf, data, d, checksums);
 }
 
 }  // namespace
