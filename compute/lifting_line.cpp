@@ -97,14 +97,14 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
     // factors[t][i][m]: the factor of type t + 1 of vortex i at control point
     // m, so that the factors of one vortex at all control points lie side by
     // side (the right-hand sides of one solve below).
-    const int points = N + 1;
-    float factors[2][kMaxUnknowns * kMaxUnknowns];
+    static_assert(kMaxUnknowns <= kRhsBlock, "one block holds every control point");
+    float factors[2][kMaxUnknowns][kRhsBlock] = {};
     float ratio = geom.XRATIO;
     for (int m = 0; m <= N; ++m) {
         for (int i = 0; i <= N; ++i) {
             const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
-            factors[0][i * points + m] = pair.axial;
-            factors[1][i * points + m] = pair.tangential;
+            factors[0][i][m] = pair.axial;
+            factors[1][i][m] = pair.tangential;
         }
     }
     // As the factor routine leaves them after the last pair.
@@ -113,18 +113,18 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
 
     // Cosine-series coefficients of each control point's factors: the
     // collocation system solved for every control point's factors at once.
-    float coefficientsOf[kMaxUnknowns * kMaxUnknowns];
+    float coefficientsOf[kMaxUnknowns][kRhsBlock];
     for (int t = 1; t <= 2; ++t) {
-        solve_many_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf, points);
+        solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf);
         if (except_ != 0) return 0;
         for (int m = 0; m <= N; ++m)
-            for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k * points + m];
+            for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k][m];
     }
     // The working vectors as one solve at a time leaves them, after the
     // last control point's tangential factors.
     for (int k = 0; k <= N; ++k) {
-        rhs[k] = factors[1][k * points + N];
-        solution[k] = coefficientsOf[k * points + N];
+        rhs[k] = factors[1][k][N];
+        solution[k] = coefficientsOf[k][N];
     }
 
     for (int t = 1; t <= 2; ++t) {
