@@ -33,6 +33,14 @@ public:
     bool is_open() const { return fp != nullptr; }
     // True once a read delivered fewer than 4 bytes.
     bool short_read() const { return shortRead; }
+    // The next `bytes` bytes when the buffer holds them (they count as read),
+    // else null and nothing is taken (read item by item then).
+    const unsigned char* take(std::size_t bytes) {
+        if (filled - position < bytes) return nullptr;
+        const unsigned char* p = buffer.data() + position;
+        position += bytes;
+        return p;
+    }
 
 protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "compute/binary_file.h"
@@ -117,6 +118,7 @@ void list_accepted(const uint32_t* accepted) {
                       s6 = s5 * d[4];
     const std::size_t camb = perf ? s2 : s4, rey = s3, mach = perf ? s4 : s2, tc = s5;
 
+    const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
     for (int set = 1; set <= 2; ++set) {
         const int32_t nalpha = grid.NALPHA[set - 1];
@@ -144,25 +146,44 @@ void list_accepted(const uint32_t* accepted) {
                     }
                     const std::size_t base = (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey +
                                              (it - 1) * tc;
+                    // A coefficient that the checksum does not cover (lift)
+                    // or that is not finite (drag) makes the file corrupt.
+                    auto valid = [set](float value) {
+                        return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
+                    };
+                    auto corrupt = [&](float value, float angle) {
+                        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
+                                    << " COEFFICIENT " << value << " AT ANGLE " << angle
+                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << " IS NOT "
+                                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
+                                                 : "A FINITE NUMBER")
+                                    << "\n";
+                        return fail(4);
+                    };
+                    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
+                        float* values = data + base + (ia - 1) * s6;
                         float angle = 0.0f;
-                        file >> angle;
-                        for (int32_t im = 1; im <= grid.NMACH; ++im) {
-                            float& value = data[base + (im - 1) * mach + (ia - 1) * s6];
-                            file >> value;
-                            if (!file.short_read() &&
-                                !(set == 1 ? polar_checksum_covers(value) : std::isfinite(value))) {
-                                OUTPUT_FILE << "\n POLAR FILE CORRUPT: "
-                                            << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
-                                            << value << " AT ANGLE " << angle
-                                            << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                            << expected[0] << "  " << expected[1] << "  "
-                                            << expected[2] << " IS NOT "
-                                            << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
-                                                         : "A FINITE NUMBER")
-                                            << "\n";
-                                return fail(4);
+                        // A whole row in the buffer is taken at once; the
+                        // last rows of a short file item by item.
+                        if (const unsigned char* row = file.take(rowBytes)) {
+                            std::memcpy(&angle, row, 4);
+                            for (int32_t im = 1; im <= nmach; ++im) {
+                                float value;
+                                std::memcpy(&value, row + 4 * im, 4);
+                                values[(im - 1) * mach] = value;
+                                if (!valid(value)) return corrupt(value, angle);
+                                if (set == 1) checksum = polar_checksum_add(checksum, value);
                             }
+                            continue;
+                        }
+                        file >> angle;
+                        for (int32_t im = 1; im <= nmach; ++im) {
+                            float& value = values[(im - 1) * mach];
+                            file >> value;
+                            if (!file.short_read() && !valid(value)) return corrupt(value, angle);
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
                         }
                     }
