@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "compute/engine_state.h"
 
@@ -47,16 +48,22 @@ bool BinaryFile::refill_item(unsigned char item[4]) {
             std::fseek(fp, at, SEEK_SET);
         }
         const std::size_t tail = filled - position;
-        if (buffer.size() < tail + rest) buffer.resize(tail + rest);
-        std::memmove(buffer.data(), buffer.data() + position, tail);
+        if (capacity < tail + rest) {
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[tail + rest]);
+            std::memcpy(larger.get(), buffer.get() + position, tail);
+            buffer = std::move(larger);
+            capacity = tail + rest;
+        } else {
+            std::memmove(buffer.get(), buffer.get() + position, tail);
+        }
         position = 0;
-        filled = tail + std::fread(buffer.data() + tail, 1, buffer.size() - tail, fp);
+        filled = tail + std::fread(buffer.get() + tail, 1, capacity - tail, fp);
     }
     if (fp == nullptr || filled - position < 4) {
         shortRead = true;
         return false;
     }
-    std::memcpy(item, buffer.data() + position, 4);
+    std::memcpy(item, buffer.get() + position, 4);
     position += 4;
     return true;
 }

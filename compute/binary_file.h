@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 class BinaryFile {
 public:
@@ -37,7 +37,7 @@ public:
     // else null and nothing is taken (read item by item then).
     const unsigned char* take(std::size_t bytes) {
         if (filled - position < bytes) return nullptr;
-        const unsigned char* p = buffer.data() + position;
+        const unsigned char* p = buffer.get() + position;
         position += bytes;
         return p;
     }
@@ -46,7 +46,7 @@ protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.
     bool next_item(unsigned char item[4]) {
         if (filled - position >= 4) {
-            std::memcpy(item, buffer.data() + position, 4);
+            std::memcpy(item, buffer.get() + position, 4);
             position += 4;
             return true;
         }
@@ -58,7 +58,10 @@ protected:
     std::FILE* fp = nullptr;
     bool shortRead = false;
     std::string lastPath;
-    std::vector<unsigned char> buffer;  // bytes read ahead from `fp`
+    // Bytes read ahead from `fp` (not cleared before the read: only the
+    // `filled` bytes that the file delivered are ever looked at).
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t capacity = 0;
     std::size_t position = 0;           // next unread byte of `buffer`
     std::size_t filled = 0;             // bytes of `buffer` that hold file data
 };
