@@ -13,6 +13,9 @@ thread_local bool inWorker = false;
 }  // namespace
 
 int EngineThreadCount() {
+#if !SKARVEL_ENGINE_THREADS
+    return 1;
+#endif
     const int set = threadCountOverride.load();
     if (set > 0) return set;
     if (const char* text = std::getenv("SKARVEL_THREADS")) {
@@ -20,13 +23,26 @@ int EngineThreadCount() {
         const long value = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && value > 0) return value > 256 ? 256 : static_cast<int>(value);
     }
+#if SKARVEL_ENGINE_THREADS
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
+#else
+    return 1;
+#endif
 }
 
 void SetEngineThreadCount(int threads) { threadCountOverride.store(threads > 0 ? threads : 0); }
 
 bool InEngineWorker() { return inWorker; }
+
+void RunOnOwnThread(const std::function<void()>& task) {
+#if SKARVEL_ENGINE_THREADS
+    std::thread own(task);
+    own.join();
+#else
+    task();  // not reached: without threads nothing is spread
+#endif
+}
 
 StreamFormat StreamFormat::Of(const std::ostream& out) {
     StreamFormat f;
@@ -146,6 +162,8 @@ int MergeTaskOutput(const TaskOutput& task, bool takeFormats) {
     return task.status;
 }
 
+#if SKARVEL_ENGINE_THREADS
+
 EngineWorkerPool::EngineWorkerPool(int threads) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -195,3 +213,19 @@ void EngineWorkerPool::work() {
         finished_.notify_all();
     }
 }
+
+#else
+
+// Without threads (never used: the count is 1) each task runs at once.
+EngineWorkerPool::EngineWorkerPool(int) {}
+EngineWorkerPool::~EngineWorkerPool() = default;
+
+int EngineWorkerPool::submit(std::function<void()> task) {
+    task();
+    done_.push_back(1);
+    return static_cast<int>(done_.size()) - 1;
+}
+
+void EngineWorkerPool::wait(int) {}
+
+#endif

@@ -10,18 +10,26 @@
 // threads writes the same bytes as a run on one.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <ios>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+// A C++ library without threads (MinGW's win32 thread model before GCC 13)
+// builds the engine with one thread: EngineThreadCount() is then always 1.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define SKARVEL_ENGINE_THREADS 0
+#else
+#define SKARVEL_ENGINE_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "compute/engine_state.h"
 #include "compute/polar_tables.h"
@@ -37,6 +45,9 @@ void SetEngineThreadCount(int threads);
 // True on a worker thread of the pool: its tasks run their work themselves
 // instead of spreading it further.
 bool InEngineWorker();
+
+// Runs `task` on a thread of its own and waits for it.
+void RunOnOwnThread(const std::function<void()>& task);
 
 // The number format of a text stream (width is reset by every field).
 struct StreamFormat {
@@ -142,13 +153,15 @@ public:
     void wait(int index);
 
 private:
+    std::vector<char> done_;
+#if SKARVEL_ENGINE_THREADS
     void work();
 
     std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable finished_;
     std::deque<std::pair<int, std::function<void()>>> queue_;
-    std::vector<char> done_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+#endif
 };

@@ -1,6 +1,5 @@
 #include "compute/parallel_cases.h"
 
-#include <thread>
 #include <utility>
 
 #include "compute/case_reader.h"
@@ -110,8 +109,7 @@ bool ParallelCases::mergeAll() {
         const StreamFormat actual = StreamFormat::Of(OUTPUT_FILE);
         if (c->start.output != actual) {
             c->start.output = actual;
-            std::thread again([&] { run(c.get()); });
-            again.join();
+            RunOnOwnThread([&] { run(c.get()); });
         }
         MergeTaskOutput(c->result, false);
         RestoreEngineState(c->result.end);
