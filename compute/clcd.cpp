@@ -117,10 +117,13 @@ std::size_t CLCD::baseOffset(int i1, int i2, int i3, int i4, int i5) const {
            axisOffset(4, i5);
 }
 
+std::size_t CLCD::angleOffset(int i6) const {
+    return static_cast<std::size_t>(std::clamp(i6, 1, nangles) - 1) * strides[5];
+}
+
 float CLCD::atAngle(std::size_t base, int i6) const {
     if (extent == 0) return 0.0f;
-    const std::size_t linear =
-        base + static_cast<std::size_t>(std::clamp(i6, 1, nangles) - 1) * strides[5];
+    const std::size_t linear = base + angleOffset(i6);
     return linear < extent ? polarData[linear] : 0.0f;
 }
 
@@ -231,10 +234,14 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
     const int ia = angles >= 2 ? std::clamp(i, 1, angles - 1) : 1;
     const float a0 = angles >= 2 ? angle(set, ia) : 0.0f;
     const float a1 = angles >= 2 ? angle(set, ia + 1) : 0.0f;
+    // Offsets of the two angles (atAngle's, taken once for every combination).
+    const std::size_t angle0 = extent != 0 ? angleOffset(ia) : 0;
+    const std::size_t angle1 = extent != 0 && angles >= 2 ? angleOffset(ia + 1) : 0;
+    auto element = [&](std::size_t linear) { return linear < extent ? polarData[linear] : 0.0f; };
     auto inAngle = [&](std::size_t base) {
         if (angles == 0) return 0.0f;
-        if (angles == 1) return atAngle(base, 1);
-        return lerp(atAngle(base, ia), atAngle(base, ia + 1), a0, a1, a);
+        if (angles == 1) return element(base + angle0);
+        return lerp(element(base + angle0), element(base + angle1), a0, a1, a);
     };
 
     // Collapse t/c, then Mach, then Reynolds, then camber.

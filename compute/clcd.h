@@ -79,6 +79,9 @@ protected:
     // Offset of index `index` of axis k (0..4), clamped into its dimension.
     std::size_t axisOffset(int k, int index) const;
     float atAngle(std::size_t base, int i6) const;
+    // Offset of angle i6 (clamped into the angle dimension); only while
+    // there is something to read (extent != 0).
+    std::size_t angleOffset(int i6) const;
     // Value of `set` at alpha, interpolated (extrapolated outside the table)
     // in angle between rows i and i+1 at the given leading indices.
     float angleInterp(int set, float alpha, int i, int i2, int i3, int i4, int i5) const;

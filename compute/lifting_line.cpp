@@ -56,6 +56,40 @@ int fact_h__(int* n, float* ha, float* ht, int* m) {
     return 0;
 }
 
+namespace {
+
+// fact_h__ for every harmonic n = 1..num-1 at the end point `point` (0 hub,
+// num tip), into HMAT: the same sums, the first grown term by term and the
+// terms of both taken once.
+void EndPointCoefficients(int point, int num, Gopt1& tables) {
+    const bool hub = point == 0;
+    for (int t = 1; t <= 2; ++t) {
+        const float* g = tables.GSOL[t][point];
+        float signed_[kMaxUnknowns];   // s_k * g_k
+        float weighted[kMaxUnknowns];  // k * s_k * g_k
+        float sign = 1.0f;
+        for (int k = 0; k <= num; ++k) {
+            const float s = hub ? 1.0f : sign;
+            signed_[k] = s * g[k];
+            weighted[k] = static_cast<float>(k) * s * g[k];
+            sign = -sign;
+        }
+        float prefix = 0.0f;
+        prefix += signed_[0];
+        for (int n = 1; n < num; ++n) {
+            prefix += signed_[n];
+            const float S = prefix * static_cast<float>(n);
+            float T = 0.0f;
+            for (int k = n + 1; k <= num; ++k) T += weighted[k];
+            tables.HMAT[t - 1][point][n] =
+                hub ? kEndPi * (S + T)
+                    : -kEndPi * std::cos(static_cast<float>(n) * kEndPi) * (S + T);
+        }
+    }
+}
+
+}  // namespace
+
 int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
              float* solution, float* circulation, int* pivots1, int* pivots2, int* firstCall) {
     const int N = *num;
@@ -144,9 +178,7 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
         }
     }
 
-    for (int n = 1; n <= M; ++n) {
-        for (int m : {0, N}) fact_h__(&n, &gopt1_.HMAT[0][m][n], &gopt1_.HMAT[1][m][n], &m);
-    }
+    for (int m : {0, N}) EndPointCoefficients(m, N, tables);
 
     if (s123_.CODE == 1 || s123_.CODE == 2) {
         for (int m = 1; m <= M; ++m) {
