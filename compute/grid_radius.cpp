@@ -4,8 +4,10 @@
 
 #include "compute/engine_state.h"
 
-float RadiusAtAngle(float phi) {
-    return ((1.0f + geom_.XHUB) - (1.0f - geom_.XHUB) * std::cos(phi)) / 2.0f;
+float RadiusAtAngle(float phi, float xhub) {
+    return ((1.0f + xhub) - (1.0f - xhub) * std::cos(phi)) / 2.0f;
 }
+
+float RadiusAtAngle(float phi) { return RadiusAtAngle(phi, geom_.XHUB); }
 
 float GridPointRadius(int j) { return RadiusAtAngle(gopt1_.PHI[j]); }

@@ -92,12 +92,13 @@ InductionPair GeneralHelix(float p, const VortexPitch& v, float B) {
 
 }  // namespace
 
-VortexPitch PitchOfVortex(float xv, const float* givenAngle, float B) {
+VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle) {
+    const float B = static_cast<float>(geom.NBLADE);
     VortexPitch v;
     if (givenAngle != nullptr)
         v.betai = *givenAngle;
     else
-        v.betai = std::fabs(xv) > kAxisRadius ? std::atan(geom_.LAMW / xv) : geom_.PI / 2.0f;
+        v.betai = std::fabs(xv) > kAxisRadius ? std::atan(geom.LAMW / xv) : geom.PI / 2.0f;
     const float betai = v.betai;
     // Small pitch angles are lifted to a magnitude of at least 5 degrees.
     float beta = betai;
@@ -109,7 +110,7 @@ VortexPitch PitchOfVortex(float xv, const float* givenAngle, float B) {
     v.tanBeta = std::tan(beta);
     v.cosBeta = std::cos(beta);
     v.sinBeta = std::sin(beta);
-    v.delta = std::fabs(beta - geom_.PI / 2.0f);
+    v.delta = std::fabs(beta - geom.PI / 2.0f);
     v.k = 1.0f / v.tanBeta;
     v.A1 = std::sqrt(1.0f + v.k * v.k);
     v.m2 = std::fabs(v.k) < kSeriesArgument ? v.k * v.k / 2.0f : v.A1 - 1.0f;
@@ -151,8 +152,7 @@ int induct_(float* phic, float* phiv, int* type, float* result) {
     const float xc = RadiusAtAngle(*phic);
     const float xv = RadiusAtAngle(*phiv);
     const float given = geom_.BETAI;
-    const VortexPitch v = PitchOfVortex(
-        xv, *result == kPitchAngleGiven ? &given : nullptr, static_cast<float>(geom_.NBLADE));
+    const VortexPitch v = PitchOfVortex(geom_, xv, *result == kPitchAngleGiven ? &given : nullptr);
     geom_.BETAI = v.betai;
     const InductionPair pair = InductionFactors(xc, xv, v, geom_.NBLADE, &geom_.XRATIO);
     *result = *type == 1 ? pair.axial : pair.tangential;

@@ -22,9 +22,12 @@ struct VortexPitch {
     float k = 0, A1 = 0, m2 = 0, A1plus1 = 0, fFactor = 0;
 };
 
+struct Geom;
+
 // The pitch of the vortex at radius xv: the given angle, or atan(LAMW / xv)
-// (pi/2 on the axis) when `givenAngle` is null. B is the blade number.
-VortexPitch PitchOfVortex(float xv, const float* givenAngle, float B);
+// (pi/2 on the axis) when `givenAngle` is null; LAMW, PI and the blade
+// number from `geom` (the thread's geom_).
+VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle);
 
 // Axial and tangential induction factors at the control point of radius xc
 // due to the vortex of radius xv and pitch `pitch`, for `nblade` blades.

@@ -88,46 +88,22 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     }
 }
 
-}  // namespace
-
-int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
-             float* solution, float* circulation, int* pivots1, int* pivots2, int* firstCall) {
-    const int N = *num;
-    const int M = *numm1;
-    if (N < 1 || N > kMaxNum || M != N - 1) {
-        ERROR_FILE << "\n\n          NUM = " << N << ", NUMM1 = " << M
-                   << ": NUM MUST LIE IN 1.." << kMaxNum << " AND NUMM1 = NUM - 1-PROGRAM HALTED";
-        except_ = 1;
-        return 0;
-    }
-    int lo0 = 0;
-    int lo1 = 1;
-    if (*firstCall == 1) {
-        *firstCall = 0;
-        setup_();
-        const int ld = N + 1;
-        for (int n = 0; n <= N; ++n) {
-            for (int m = 0; m <= N; ++m) collocation[n * ld + m] = gopt1_.GSOL[0][m][n];
-            rhs[n] = 0.0f;
-        }
-        matrix_(num, collocation, rhs, solution, &lo0, pivots1);
-        if (except_ != 0) return 0;
-    }
-
-    Geom& geom = geom_;
-    Gopt1& tables = gopt1_;
-    geom.LAMW = (1.0f + geom.WBAR) * geom.LAMBDA;
-    const bool anglesGiven = s123_.CODE == 3 || s123_.CODE == 4;
-
+// GSOL slices 1 and 2 and HMAT for the current pitch (given per grid point,
+// or from LAMW when `givenPitch` is null), with the factored collocation
+// system; false when a solve failed (`status`, the thread's except_, set).
+// The thread's blocks come as arguments that the compiler does not see
+// through, so the loops do not look them up again and again.
+[[gnu::noipa]] bool InducedVelocityTables(Geom& geom, Gopt1& tables, const float* givenPitch,
+                                          int N, int M, float* collocation, int* pivots1,
+                                          float* rhs, float* solution, int& status) {
     // Both induction factors of every vortex point i at every control point
     // m; what depends on the vortex alone is taken once per vortex.
     float x[kMaxUnknowns];
-    for (int j = 0; j <= N; ++j) x[j] = RadiusAtAngle(tables.PHI[j]);
+    for (int j = 0; j <= N; ++j) x[j] = RadiusAtAngle(tables.PHI[j], geom.XHUB);
     const int nblade = geom.NBLADE;
     VortexPitch pitch[kMaxUnknowns];
     for (int i = 0; i <= N; ++i)
-        pitch[i] = PitchOfVortex(x[i], anglesGiven ? &gspec_.BETAG[i] : nullptr,
-                                 static_cast<float>(nblade));
+        pitch[i] = PitchOfVortex(geom, x[i], givenPitch != nullptr ? &givenPitch[i] : nullptr);
     // factors[t][i][m]: the factor of type t + 1 of vortex i at control point
     // m, so that the factors of one vortex at all control points lie side by
     // side (the right-hand sides of one solve below).
@@ -150,7 +126,7 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
     float coefficientsOf[kMaxUnknowns][kRhsBlock];
     for (int t = 1; t <= 2; ++t) {
         solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf);
-        if (except_ != 0) return 0;
+        if (status != 0) return false;
         for (int m = 0; m <= N; ++m)
             for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k][m];
     }
@@ -179,6 +155,40 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
     }
 
     for (int m : {0, N}) EndPointCoefficients(m, N, tables);
+    return true;
+}
+
+}  // namespace
+
+int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
+             float* solution, float* circulation, int* pivots1, int* pivots2, int* firstCall) {
+    const int N = *num;
+    const int M = *numm1;
+    if (N < 1 || N > kMaxNum || M != N - 1) {
+        ERROR_FILE << "\n\n          NUM = " << N << ", NUMM1 = " << M
+                   << ": NUM MUST LIE IN 1.." << kMaxNum << " AND NUMM1 = NUM - 1-PROGRAM HALTED";
+        except_ = 1;
+        return 0;
+    }
+    int lo0 = 0;
+    int lo1 = 1;
+    if (*firstCall == 1) {
+        *firstCall = 0;
+        setup_();
+        const int ld = N + 1;
+        for (int n = 0; n <= N; ++n) {
+            for (int m = 0; m <= N; ++m) collocation[n * ld + m] = gopt1_.GSOL[0][m][n];
+            rhs[n] = 0.0f;
+        }
+        matrix_(num, collocation, rhs, solution, &lo0, pivots1);
+        if (except_ != 0) return 0;
+    }
+
+    geom_.LAMW = (1.0f + geom_.WBAR) * geom_.LAMBDA;
+    const bool anglesGiven = s123_.CODE == 3 || s123_.CODE == 4;
+    if (!InducedVelocityTables(geom_, gopt1_, anglesGiven ? gspec_.BETAG : nullptr, N, M,
+                               collocation, pivots1, rhs, solution, except_))
+        return 0;
 
     if (s123_.CODE == 1 || s123_.CODE == 2) {
         for (int m = 1; m <= M; ++m) {
