@@ -99,7 +99,7 @@ BENCHMARK(BM_GenerateDesign)->Arg(30)->Iterations(2)->Unit(benchmark::kMilliseco
 
 void BM_ConstantRpmMap20x10(benchmark::State& state) {
     std::string text = Read(std::string(SKARVEL_SOURCE_DIR) + "/examples/ga_performance.prj");
-    ReplaceAll(text, "<2500 20 140 13 0.02 0.10 5 0 0>", "<2500 20 140 20 0.02 0.10 10 0 0>");
+    ReplaceAll(text, "<2500 30 140 12 0.02 0.10 5 0 0>", "<2500 30 140 20 0.02 0.10 10 0 0>");
     if (!SetUp("map", text)) {
         state.SkipWithError("project set-up failed");
         return;

@@ -25,7 +25,7 @@ target_compile_options(skarvel_instrumented PRIVATE ${SKARVEL_INSTRUMENT_LIBRARY
                        -Wno-unused-private-field)
 target_include_directories(skarvel_instrumented PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(skarvel_instrumented SYSTEM PUBLIC ${JNI_INCLUDE_DIRS})
-target_link_libraries(skarvel_instrumented PUBLIC Boost::filesystem Boost::system)
+target_link_libraries(skarvel_instrumented PUBLIC Boost::filesystem Boost::system Threads::Threads)
 target_link_options(skarvel_instrumented INTERFACE ${SKARVEL_INSTRUMENT})
 
 if(SKARVEL_FUZZ)

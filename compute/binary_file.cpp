@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "compute/engine_state.h"
 
-RBinaryFile POLAR_FILE;
+thread_local RBinaryFile POLAR_FILE;
 
 BinaryFile::~BinaryFile() { close(); }
 
@@ -34,36 +35,35 @@ void BinaryFile::close() {
     position = filled = 0;
 }
 
-bool BinaryFile::next_item(unsigned char item[4]) {
-    if (filled - position < 4 && fp != nullptr) {
+bool BinaryFile::refill_item(unsigned char item[4]) {
+    if (fp != nullptr) {
         // Keep the unread tail (items are 4 bytes, so normally none) and
-        // read ahead as much as the buffer holds.
-        constexpr std::size_t kReadAhead = 1 << 16;
-        if (buffer.size() < kReadAhead) buffer.resize(kReadAhead);
+        // read the rest of the file in one go.
+        constexpr std::size_t kLeast = 1 << 16;
+        std::size_t rest = kLeast;
+        const long at = std::ftell(fp);
+        if (at >= 0 && std::fseek(fp, 0, SEEK_END) == 0) {
+            const long end = std::ftell(fp);
+            if (end > at) rest = static_cast<std::size_t>(end - at);
+            std::fseek(fp, at, SEEK_SET);
+        }
         const std::size_t tail = filled - position;
-        std::memmove(buffer.data(), buffer.data() + position, tail);
+        if (capacity < tail + rest) {
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[tail + rest]);
+            std::memcpy(larger.get(), buffer.get() + position, tail);
+            buffer = std::move(larger);
+            capacity = tail + rest;
+        } else {
+            std::memmove(buffer.get(), buffer.get() + position, tail);
+        }
         position = 0;
-        filled = tail + std::fread(buffer.data() + tail, 1, buffer.size() - tail, fp);
+        filled = tail + std::fread(buffer.get() + tail, 1, capacity - tail, fp);
     }
     if (fp == nullptr || filled - position < 4) {
         shortRead = true;
         return false;
     }
-    std::memcpy(item, buffer.data() + position, 4);
+    std::memcpy(item, buffer.get() + position, 4);
     position += 4;
     return true;
-}
-
-RBinaryFile& RBinaryFile::operator>>(int& value) {
-    static_assert(sizeof(int) == 4, "polar items are 4 bytes");
-    unsigned char item[4];
-    if (next_item(item)) std::memcpy(&value, item, 4);
-    return *this;
-}
-
-RBinaryFile& RBinaryFile::operator>>(float& value) {
-    static_assert(sizeof(float) == 4, "polar items are 4 bytes");
-    unsigned char item[4];
-    if (next_item(item)) std::memcpy(&value, item, 4);
-    return *this;
 }

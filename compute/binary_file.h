@@ -1,8 +1,8 @@
 // Raw 4-byte reader of the binary polar database.
 //
-// Items are read as raw bytes in the machine's order, through a buffer of
-// the reader's own that is refilled by large reads (a database holds
-// hundreds of thousands of items; one stdio call each cost several
+// Items are read as raw bytes in the machine's order, from a buffer of the
+// reader's own that receives the rest of the file in one read (a database
+// holds hundreds of thousands of items; one stdio call each cost several
 // milliseconds per engine run). A read past the end
 // of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
@@ -12,8 +12,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 class BinaryFile {
 public:
@@ -32,23 +33,53 @@ public:
     bool is_open() const { return fp != nullptr; }
     // True once a read delivered fewer than 4 bytes.
     bool short_read() const { return shortRead; }
+    // The next `bytes` bytes when the buffer holds them (they count as read),
+    // else null and nothing is taken (read item by item then).
+    const unsigned char* take(std::size_t bytes) {
+        if (filled - position < bytes) return nullptr;
+        const unsigned char* p = buffer.get() + position;
+        position += bytes;
+        return p;
+    }
 
 protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.
-    bool next_item(unsigned char item[4]);
+    bool next_item(unsigned char item[4]) {
+        if (filled - position >= 4) {
+            std::memcpy(item, buffer.get() + position, 4);
+            position += 4;
+            return true;
+        }
+        return refill_item(item);
+    }
+    // next_item once the buffer has run out: reads the rest of the file.
+    bool refill_item(unsigned char item[4]);
 
     std::FILE* fp = nullptr;
     bool shortRead = false;
     std::string lastPath;
-    std::vector<unsigned char> buffer;  // bytes read ahead from `fp`
+    // Bytes read ahead from `fp` (not cleared before the read: only the
+    // `filled` bytes that the file delivered are ever looked at).
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t capacity = 0;
     std::size_t position = 0;           // next unread byte of `buffer`
     std::size_t filled = 0;             // bytes of `buffer` that hold file data
 };
 
 class RBinaryFile : public BinaryFile {
 public:
-    RBinaryFile& operator>>(int& value);
-    RBinaryFile& operator>>(float& value);
+    RBinaryFile& operator>>(int& value) {
+        static_assert(sizeof(int) == 4, "polar items are 4 bytes");
+        unsigned char item[4];
+        if (next_item(item)) std::memcpy(&value, item, 4);
+        return *this;
+    }
+    RBinaryFile& operator>>(float& value) {
+        static_assert(sizeof(float) == 4, "polar items are 4 bytes");
+        unsigned char item[4];
+        if (next_item(item)) std::memcpy(&value, item, 4);
+        return *this;
+    }
 };
 
-extern RBinaryFile POLAR_FILE;
+extern thread_local RBinaryFile POLAR_FILE;

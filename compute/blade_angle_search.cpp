@@ -29,10 +29,10 @@ struct SearchState {
     bool alternate = false;
 };
 
-SearchState search;
+thread_local SearchState search;
 
 std::vector<betaConvRecord>& records() {
-    static std::vector<betaConvRecord> list = [] {
+    thread_local std::vector<betaConvRecord> list = [] {
         std::vector<betaConvRecord> v;
         v.reserve(30);
         return v;
@@ -44,9 +44,12 @@ std::vector<betaConvRecord>& records() {
 // is reseeded with the same value for every operating point, so the same
 // deck always gives the same report.
 constexpr unsigned kBracketSeed = 1234567u;
-std::mt19937 bracketRandom(kBracketSeed);
+thread_local std::mt19937 bracketRandom(kBracketSeed);
 
 void resetSearch(float angle, float coefficient) {
+    // The slope recorded with a try is that of the current point's own
+    // steps (a point's records never show a slope left by another point).
+    search.slope = 0.0f;
     search.haveNegative = false;
     search.havePositive = false;
     search.alternate = false;

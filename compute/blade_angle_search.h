@@ -3,8 +3,8 @@
 // far (secant steps, false position once the target is bracketed), the step
 // limiter, and the record of every try of the current operating point.
 //
-// The search state is process-wide (the engine is single-threaded) and is
-// reset at the first try of every operating point.
+// The search state belongs to the calling thread (like the rest of the engine
+// state) and is reset at the first try of every operating point.
 #pragma once
 
 #include <vector>

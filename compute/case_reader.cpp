@@ -1,6 +1,7 @@
 #include "compute/case_reader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <string>
 
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr float kTableEnd = 999.999f;
+constexpr float kCaseEnd = 888.888f;
+constexpr float kDeckEnd = 999.999f;
 
 void Halt() { except_ = 1; }
 
@@ -217,4 +220,19 @@ int init_() {
     if (s123_.CODE == 4) return 0;
     ReadDrag();
     return 0;
+}
+
+CaseEnd ReadCaseEnd() {
+    float marker = 0.0f;
+    if (!ReadDeckFloat(&marker, "the case-end marker 888.888")) return CaseEnd::kStop;
+    if (marker != kCaseEnd) return CaseEnd::kFinish;
+    const std::streampos position = INPUT_FILE.tellg();
+    std::string next;
+    if (!(INPUT_FILE >> next)) return CaseEnd::kFinish;  // a single-case deck
+    INPUT_FILE.clear();
+    INPUT_FILE.seekg(position);
+    char* end = nullptr;
+    const float value = std::strtof(next.c_str(), &end);
+    if (*end == '\0' && value == kDeckEnd) return CaseEnd::kFinish;
+    return CaseEnd::kNextCase;
 }

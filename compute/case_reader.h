@@ -11,3 +11,13 @@ constexpr int kMaxInflowRows = 32;
 // except_ first; on a bad record writes its message to ERROR_FILE (an inflow
 // table that does not span the grid: OUTPUT_FILE) and sets except_ = 1.
 int init_();
+
+// How the deck goes on after a case.
+enum class CaseEnd { kNextCase, kFinish, kStop };
+
+// Reads the case-end marker 888.888 and looks at the number after it
+// without taking it: kNextCase when another case follows, kFinish when the
+// deck ends there (the deck-end marker 999.999, nothing more, or another
+// value than the case-end marker), kStop when the marker cannot be read
+// (except_ set, message in ERROR_FILE).
+CaseEnd ReadCaseEnd();

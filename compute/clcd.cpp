@@ -76,10 +76,15 @@ CLCD::CLCD(float* data, const int& d1, const int& d2, const int& d3, const int& 
     nangles = std::max(angleCount(1), angleCount(2));
     bool usable = polarData != nullptr && nangles > 0;
     std::size_t size = static_cast<std::size_t>(nangles);
-    for (int32_t d : dims) {
+    std::size_t stride = 1;
+    for (int k = 0; k < 5; ++k) {
+        const int32_t d = dims[k];
         usable = usable && d > 0;
         size *= static_cast<std::size_t>(std::max(d, 0));
+        strides[k] = stride;
+        stride *= static_cast<std::size_t>(d);
     }
+    strides[5] = stride;
     // The engine's own tables know their size; never read past it.
     if (usable && polarData == polar.get()) size = std::min(size, polar_size);
     extent = usable ? size : 0;
@@ -101,27 +106,38 @@ int CLCD::angleBracket(int set, float alpha) const {
     return m - 1;
 }
 
-float CLCD::at(int i1, int i2, int i3, int i4, int i5, int i6) const {
+std::size_t CLCD::axisOffset(int k, int index) const {
+    if (extent == 0) return 0;  // nothing to read (the dimensions may be unusable)
+    return static_cast<std::size_t>(std::clamp(index, 1, dims[k]) - 1) * strides[k];
+}
+
+std::size_t CLCD::baseOffset(int i1, int i2, int i3, int i4, int i5) const {
+    return axisOffset(0, i1) + axisOffset(1, i2) + axisOffset(2, i3) + axisOffset(3, i4) +
+           axisOffset(4, i5);
+}
+
+std::size_t CLCD::angleOffset(int i6) const {
+    return static_cast<std::size_t>(std::clamp(i6, 1, nangles) - 1) * strides[5];
+}
+
+float CLCD::atAngle(std::size_t base, int i6) const {
     if (extent == 0) return 0.0f;
-    const int idx[6] = {std::clamp(i1, 1, dims[0]), std::clamp(i2, 1, dims[1]),
-                        std::clamp(i3, 1, dims[2]), std::clamp(i4, 1, dims[3]),
-                        std::clamp(i5, 1, dims[4]), std::clamp(i6, 1, nangles)};
-    std::size_t linear = 0, stride = 1;
-    for (int k = 0; k < 5; ++k) {
-        linear += static_cast<std::size_t>(idx[k] - 1) * stride;
-        stride *= static_cast<std::size_t>(dims[k]);
-    }
-    linear += static_cast<std::size_t>(idx[5] - 1) * stride;
+    const std::size_t linear = base + angleOffset(i6);
     return linear < extent ? polarData[linear] : 0.0f;
+}
+
+float CLCD::at(int i1, int i2, int i3, int i4, int i5, int i6) const {
+    return atAngle(baseOffset(i1, i2, i3, i4, i5), i6);
 }
 
 float CLCD::angleInterp(int set, float alpha, int i, int i2, int i3, int i4, int i5) const {
     const int m = angleCount(set);
     if (m == 0) return 0.0f;
-    if (m == 1) return at(set, i2, i3, i4, i5, 1);
+    const std::size_t base = baseOffset(set, i2, i3, i4, i5);
+    if (m == 1) return atAngle(base, 1);
     i = std::clamp(i, 1, m - 1);
-    const float v0 = at(set, i2, i3, i4, i5, i);
-    const float v1 = at(set, i2, i3, i4, i5, i + 1);
+    const float v0 = atAngle(base, i);
+    const float v1 = atAngle(base, i + 1);
     return lerp(v0, v1, angle(set, i), angle(set, i + 1), alpha);
 }
 
@@ -211,17 +227,36 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
     const Axis mach = make_axis(machIndex, f & 2, dims[3], machdb, nmach, stationMach, station);
     const Axis tc = make_axis(tcIndex, f & 4, dims[4], tcdb, ntc, stationTbyc, station);
 
+    // The angle interpolation of every combination of grid points (the
+    // angle interval is the same for all of them).
+    const int angles = angleCount(set);
+    const int ia = angles >= 2 ? std::clamp(i, 1, angles - 1) : 1;
+    const float a0 = angles >= 2 ? angle(set, ia) : 0.0f;
+    const float a1 = angles >= 2 ? angle(set, ia + 1) : 0.0f;
+    // Offsets of the two angles (atAngle's, taken once for every combination).
+    const std::size_t angle0 = extent != 0 ? angleOffset(ia) : 0;
+    const std::size_t angle1 = extent != 0 && angles >= 2 ? angleOffset(ia + 1) : 0;
+    auto element = [&](std::size_t linear) { return linear < extent ? polarData[linear] : 0.0f; };
+    auto inAngle = [&](std::size_t base) {
+        if (angles == 0) return 0.0f;
+        if (angles == 1) return element(base + angle0);
+        return lerp(element(base + angle0), element(base + angle1), a0, a1, a);
+    };
+
     // Collapse t/c, then Mach, then Reynolds, then camber.
+    const std::size_t setOffset = axisOffset(0, set);
     float byCamb[2] = {0.0f, 0.0f};
     for (int c = 0; c < camb.count; ++c) {
+        const std::size_t atCamb = setOffset + axisOffset(1, camb.index + c);
         float byRey[2] = {0.0f, 0.0f};
         for (int r = 0; r < rey.count; ++r) {
+            const std::size_t atRey = atCamb + axisOffset(2, rey.index + r);
             float byMach[2] = {0.0f, 0.0f};
             for (int m = 0; m < mach.count; ++m) {
+                const std::size_t atMach = atRey + axisOffset(3, mach.index + m);
                 float byTc[2] = {0.0f, 0.0f};
                 for (int t = 0; t < tc.count; ++t)
-                    byTc[t] = angleInterp(set, a, i, camb.index + c, rey.index + r,
-                                          mach.index + m, tc.index + t);
+                    byTc[t] = inAngle(atMach + axisOffset(4, tc.index + t));
                 byMach[m] = collapse(byTc, tc);
             }
             byRey[r] = collapse(byMach, mach);

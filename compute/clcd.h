@@ -73,6 +73,15 @@ protected:
     int angleBracket(int set, float alpha) const;
     // Element (i1..i6) of the array, indices clamped into their dimensions.
     float at(int i1, int i2, int i3, int i4, int i5, int i6) const;
+    // The same in two steps: the offset of (i1..i5) and then the element at
+    // angle i6 from it (the two angles of an interpolation share the first).
+    std::size_t baseOffset(int i1, int i2, int i3, int i4, int i5) const;
+    // Offset of index `index` of axis k (0..4), clamped into its dimension.
+    std::size_t axisOffset(int k, int index) const;
+    float atAngle(std::size_t base, int i6) const;
+    // Offset of angle i6 (clamped into the angle dimension); only while
+    // there is something to read (extent != 0).
+    std::size_t angleOffset(int i6) const;
     // Value of `set` at alpha, interpolated (extrapolated outside the table)
     // in angle between rows i and i+1 at the given leading indices.
     float angleInterp(int set, float alpha, int i, int i2, int i3, int i4, int i5) const;
@@ -83,6 +92,7 @@ protected:
     // the lookups may read, fixed at construction (0: nothing to read).
     int32_t nangles;
     std::size_t extent;
+    std::size_t strides[6];  // of the six indices (column-major)
     const int32_t* nalpha;
     const float* alphadb;
     float* polarData;

@@ -70,15 +70,6 @@ constexpr WakeStepRung kWakeStepLadder[] = {
     {0, 0.0043625f},     // 0.25, the first five passes
 };
 
-// Induced-velocity kernel of the lifting line (compute/induct.cpp): a helix
-// pitch angle below 14 degrees (0.2443 = 14 x 0.01745) is lifted linearly
-// onto the band 5 .. 14 degrees, beta' = beta x 9/14 + 5 degrees
-// (0.15705 = 9 x 0.01745, 0.08725 = 5 x 0.01745), which keeps the kernel's
-// flat-helix forms away from their singular limit.
-constexpr float kInductLiftedPitchBelow = 0.2443f;
-constexpr float kInductLiftedPitchSpan = 0.15705f;
-constexpr float kInductLeastPitch = 0.08725f;
-
 // Post-stall lift rule of the performance lookup: beyond the table's stall
 // angle the lift falls linearly to zero at 80 degrees (1.396 = 80 x 0.01745).
 constexpr float kPostStallZeroLift = 1.396f;
@@ -103,6 +94,41 @@ constexpr float kLiftLimitFirstStep = 0.05236f;
 constexpr float kCamberSearchLowAngle = -0.17449999f;
 constexpr float kCamberSearchHighAngle = 0.3491f;
 constexpr float kAngleSearchTolerance = 0.0017449999f;
+
+// ---- Induction factors of a helical trailing vortex (compute/induct.cpp) ---
+//
+// The asymptotic induction-factor formulas lose accuracy for flat helices.
+// Pitch angles of at most 14 degrees are therefore lifted linearly onto
+// [5, 14] degrees, beta' = beta * 9/14 degrees + 5 degrees (sign kept), so
+// that no working angle is flatter than 5 degrees:
+constexpr float kLiftedPitchLimit = 0.2443f;    // 14 deg: angles up to this are lifted
+constexpr float kLiftedPitchSpan = 0.15705f;    // 9 deg = 14 - 5: span they are lifted onto
+constexpr float kMinimumWorkingPitch = 0.08725f;  // 5 deg: the lowest working angle
+// An unlifted angle below 5 degrees (a nearly flat helix) takes the
+// exponential forms of the factors instead of the general asymptotic one.
+constexpr float kFlatHelixPitch = kMinimumWorkingPitch;
+
+// A grid point this close to the axis is on it (radius as a fraction of the
+// tip radius); its factors are the axis limits.
+constexpr float kAxisRadius = 0.0001f;
+// Vortex and control point count as coincident when their radius ratio is
+// this close to 1.
+constexpr float kCoincidentRatio = 0.0005f;
+// A working angle this close to 90 degrees is a blade-normal helix, and the
+// axial factor vanishes within the inner band.
+constexpr float kBladeNormalBand = 0.009f;
+constexpr float kBladeNormalAxialZero = 0.0002f;
+// Below this argument sqrt(1 + z^2) - 1 is taken as its series z^2 / 2.
+constexpr float kSeriesArgument = 0.0005f;
+// Exponents beyond +-20 are capped, so that no overflow reaches the tables;
+// the flat-helix factors are held within these magnitudes.
+constexpr float kExponentCap = 20.0f;
+constexpr float kSmallestMagnitude = 1e-40f;
+constexpr float kLargestMagnitude = 3e36f;
+
+// The caller of induct_ puts this into its result argument when it has set
+// the pitch angle in geom_.BETAI itself.
+constexpr float kPitchAngleGiven = 999.999f;
 
 // ---- Blade models ----------------------------------------------------------
 

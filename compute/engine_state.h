@@ -1,6 +1,11 @@
-// Process-wide state of the computation engine: its file streams, status
-// flag and the common blocks (global records of fixed layout) that every
-// engine routine reads and writes directly.
+// State of the computation engine: its file streams, status flag and the
+// common blocks (global records of fixed layout) that every engine routine
+// reads and writes directly.
+//
+// Every thread has its own copy (thread_local): one thread that calls the
+// engine sees one process-wide engine as before, and worker threads that
+// analyse independent operating points in parallel (compute/engine_threads.h)
+// start from a copy of the caller's state without touching it.
 //
 // Arrays in the common blocks are declared 0-based with the capacities the
 // engine needs; the formulas index grid points j = 0..NUM and harmonics
@@ -28,21 +33,22 @@ constexpr int kMaxPolarAngles = 30;   // angles per polar set
 constexpr int kMaxBladeStations = 32; // blade stations of a design case
 
 // ---- file streams and flags -------------------------------------------
-extern std::ifstream INI_FILE;     // control file "proprun.ini"
-extern std::ifstream INPUT_FILE;   // input deck
-extern CheckedOutputFile OUTPUT_FILE;  // computations output file
-extern CheckedOutputFile ERROR_FILE;   // error file
-extern std::string root_directory; // installation root (report script paths)
-extern bool isStandardAtmosphere;
-extern int except_;                // 0 while all is well, else a status code
-extern int point_number;           // running number of the analysed point
-extern bool loadPolarDatabase;     // polar tables must be (re)read
+extern thread_local std::ifstream INI_FILE;     // control file "proprun.ini"
+extern thread_local std::ifstream INPUT_FILE;   // input deck
+extern thread_local CheckedOutputFile OUTPUT_FILE;  // computations output file
+extern thread_local CheckedOutputFile ERROR_FILE;   // error file
+extern thread_local std::string root_directory; // installation root (report script paths)
+extern thread_local bool isStandardAtmosphere;
+extern thread_local int except_;                // 0 while all is well, else a status code
+extern thread_local int point_number;           // running number of the analysed point
+extern thread_local bool loadPolarDatabase;     // polar tables must be (re)read
 // Polar coefficient tables (both sets), owned by the engine; freed by CleanUp.
-extern std::unique_ptr<float[]> polar;
-extern std::size_t polar_size;     // number of floats held by `polar`
+// Shared with the worker threads of a run, which only read them.
+extern thread_local std::shared_ptr<float[]> polar;
+extern thread_local std::size_t polar_size;     // number of floats held by `polar`
 
 class Get_Design_CLCD;
-extern Get_Design_CLCD* Get_CLCD;  // design lookup of the current case
+extern thread_local Get_Design_CLCD* Get_CLCD;  // design lookup of the current case
 
 // ---- common blocks ----------------------------------------------------
 struct S123 {
@@ -50,7 +56,7 @@ struct S123 {
     int32_t NUM;    // intervals of the radial control-point grid, 1..12
     int32_t NUMM1;  // NUM - 1, terms of the circulation Fourier series
 };
-extern S123 s123_;
+extern thread_local S123 s123_;
 
 struct Geom {
     float XHUB;      // hub-to-tip diameter ratio
@@ -63,14 +69,14 @@ struct Geom {
     float WBAR;      // wake displacement velocity / forward speed
     float AFTARGET;  // target activity factor, 0 = none
 };
-extern Geom geom_;
+extern thread_local Geom geom_;
 
 struct Gauss {
     const float* GABSC;  // nodes on [-1, 1], ascending
     const float* GWGHT;  // weights in the same order
     int32_t NGAUSS;      // 5, 7 or 9
 };
-extern Gauss gauss_;
+extern thread_local Gauss gauss_;
 
 struct Gopt1 {
     float PHI[kGridSize];                     // grid angles j*pi/NUM
@@ -79,7 +85,7 @@ struct Gopt1 {
     float CTAB[kMaxNum + 1][kMaxNum + 1];     // cos(i*phi_j)
     float STAB[kMaxNum + 1][kMaxNum + 1];     // sin(i*phi_j)
 };
-extern Gopt1 gopt1_;
+extern thread_local Gopt1 gopt1_;
 
 struct Gopt2 {
     float COEF;      // prescribed loading coefficient (normalised)
@@ -87,7 +93,7 @@ struct Gopt2 {
     int32_t KCOEF;   // 1 thrust, 2 power prescribed
     float COEFCALC;  // loading coefficient of the last computed design
 };
-extern Gopt2 gopt2_;
+extern thread_local Gopt2 gopt2_;
 
 struct Drag {
     float XDRAG[kMaxDragRecords + 2];  // radii: XHUB, records, 1.0
@@ -95,14 +101,14 @@ struct Drag {
     float CDCLG[kMaxDragRecords];      // CD/CL at the Gauss radii
     int32_t NDRAG;                     // number of DRAG records, <= 20
 };
-extern Drag drag_;
+extern thread_local Drag drag_;
 
 struct Behind {
     float THRDED[kGridSize];  // thrust deduction fraction at grid points
     float VELDED[kGridSize];  // axial velocity defect at grid points
     int32_t IFLOW;            // 0 uniform, 1 non-uniform
 };
-extern Behind behind_;
+extern thread_local Behind behind_;
 
 struct Gspec {
     float BETAG[kGridSize];   // pitch angles at grid points (rad)
@@ -115,7 +121,7 @@ struct Gspec {
     float WORK2[20];          // performance analysis scratch
     int32_t NCIRC;            // number of shape records read
 };
-extern Gspec gspec_;
+extern thread_local Gspec gspec_;
 
 // Polar grid (filled by the polar header reader) and blade stations
 // (filled by the design geometry).
@@ -136,15 +142,15 @@ struct Shape {
     float CSTA[kMaxBladeStations + 1]; // chord
     float BSTA[kMaxBladeStations + 1]; // blade angle (rad)
 };
-extern Shape shape_;
+extern thread_local Shape shape_;
 
 struct Amxum {
     float AMAX;  // valid upper incidence limit (rad)
     float AMIN;  // valid lower incidence limit (rad)
 };
-extern Amxum amxum_;
+extern thread_local Amxum amxum_;
 
 struct SingleRead {
     int32_t MACHINDEX[kMaxBladeStations + 1];  // Mach-grid index per station
 };
-extern SingleRead singleread_;
+extern thread_local SingleRead singleread_;

@@ -1,8 +1,12 @@
 #include "compute/g_geom_p.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compute/blade_angle_search.h"
 #include "compute/clcd.h"
@@ -10,6 +14,7 @@
 #include "compute/deck_reader.h"
 #include "compute/engine_constants.h"
 #include "compute/engine_state.h"
+#include "compute/engine_threads.h"
 #include "compute/fns_prop.h"
 #include "compute/gauss_rule.h"
 #include "compute/interpolate.h"
@@ -71,6 +76,17 @@ struct LoadList {
     float cp[kMaxLoads + 1] = {};
 };
 
+// One analysed point of an advance ratio run on a worker thread: what its
+// report shows (the stations and the wake angles of the grid points).
+struct ReportedPoint {
+    PointResult result;
+    PerfStations stations;
+    float wakeAngles[kGridSize] = {};
+};
+
+// Receives each analysed (or skipped) point of an advance ratio in turn.
+using PointSink = std::function<void(const PointResult&)>;
+
 class PerformanceAnalysis {
 public:
     PerformanceAnalysis(float* coefficients, float* matrix, float* rhs, float* solution,
@@ -84,6 +100,8 @@ public:
           searchRing_(kRingCapacity) {}
 
     void run(bool* loadPolarDatabase);
+    // Reads the case's records as run() does, analysing nothing.
+    bool readPast();
 
 private:
     bool setUp(bool* loadPolarDatabase);
@@ -98,7 +116,13 @@ private:
     bool analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k, float* offset,
                       PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
-    void report(const OperatingBlock& b, const PointResult& result);
+    // Every load of advance ratio j, each point handed to `sink` when done;
+    // false when the analysis stopped (except_).
+    bool analyseAdvanceRatio(const OperatingBlock& b, int j, const PointSink& sink);
+    // The advance ratios of the block on worker threads, reported here in
+    // their order.
+    bool analyseAdvanceRatiosInParallel(const OperatingBlock& b);
+    void report(const OperatingBlock& b, const PointResult& result, const PerfStations& s);
 
     float* coefficients_;
     float* system_;
@@ -116,16 +140,42 @@ private:
 };
 
 // Analysis state that the engine keeps between runs, as its other common
-// storage: the stations, the representative section and the lifting line's
-// work arrays.
-BladeGeometry geometry;
-PerfStations stations;
-PerfStations section;
-LiftingLineWork liftingLine;
-LoadList loadList;
-float startAngles[kMaxAdvanceRatios + 1];
-SweepPoint sweep[kMaxAdvanceRatios + 1];
-StationFlow sweepFlows[kMaxAdvanceRatios + 1];
+// storage (per thread, like the common blocks): the stations, the
+// representative section and the lifting line's work arrays.
+thread_local BladeGeometry geometry;
+thread_local PerfStations stations;
+thread_local PerfStations section;
+thread_local LiftingLineWork liftingLine;
+thread_local LoadList loadList;
+thread_local float startAngles[kMaxAdvanceRatios + 1];
+thread_local SweepPoint sweep[kMaxAdvanceRatios + 1];
+thread_local StationFlow sweepFlows[kMaxAdvanceRatios + 1];
+
+// The part of that state an advance ratio of the current block starts from.
+struct BlockState {
+    BladeGeometry geometry;
+    PerfStations stations;
+    LoadList loads;
+    float startAngles[kMaxAdvanceRatios + 1] = {};
+    SweepPoint sweep[kMaxAdvanceRatios + 1] = {};
+
+    static BlockState Capture() {
+        BlockState s;
+        s.geometry = ::geometry;
+        s.stations = ::stations;
+        s.loads = loadList;
+        std::memcpy(s.startAngles, ::startAngles, sizeof s.startAngles);
+        std::copy(std::begin(::sweep), std::end(::sweep), s.sweep);
+        return s;
+    }
+    void restore() const {
+        ::geometry = geometry;
+        ::stations = stations;
+        loadList = loads;
+        std::memcpy(::startAngles, startAngles, sizeof startAngles);
+        std::copy(std::begin(sweep), std::end(sweep), ::sweep);
+    }
+};
 
 float degreeFactor() {
     static const float degree = 180.0f / geom_.PI;  // fixed once per process
@@ -444,11 +494,12 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     return true;
 }
 
-void PerformanceAnalysis::report(const OperatingBlock& b, const PointResult& result) {
+void PerformanceAnalysis::report(const OperatingBlock& b, const PointResult& result,
+                                 const PerfStations& s) {
     if (b.reportIndex == 1) {
         if (result.flags.notpos == 2) return;  // a skipped point has no condition block
         const int n = s123_.NUM;
-        outall_(&result, &stations, &n, &degree_, &kKnots, b.loadWord.c_str());
+        outall_(&result, &s, &n, &degree_, &kKnots, b.loadWord.c_str());
     } else {
         outred_(&result, &degree_, &firstLine_);
     }
@@ -457,7 +508,6 @@ void PerformanceAnalysis::report(const OperatingBlock& b, const PointResult& res
 bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     const bool angleMode = b.loadWord == "ANGLE";
     const int loads = b.loadCount;
-    const float reference = geometry.referenceAngle;
     for (int k = 1; k <= loads; ++k) {
         loadList.loads[k] = b.loads[k - 1];
         loadList.angles[k] = b.scaledLoads[k - 1];
@@ -478,69 +528,143 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
         if (except_ != 0) return false;
     }
 
+    // The advance ratios are independent of each other: each sets up its
+    // stations afresh and restarts the streak counters.
+    if (b.advanceCount > 1 && !InEngineWorker() && EngineThreadCount() > 1)
+        return analyseAdvanceRatiosInParallel(b);
     for (int j = 1; j <= b.advanceCount; ++j) {
-        const SweepPoint& point = sweep[j];
-        const StationFlow& flow = point.flow;
-        geom_.LAMBDA = flow.lambda;
-        int first = 1;
-        float offset = 0.0f;
-        if (angleMode)
-            getCurrBladeAngleOffset(&first, loadList.angles, &reference, &offset);
-        else
-            getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
-        prepareLoad(flow, offset, true);
+        if (!analyseAdvanceRatio(b, j, [&](const PointResult& r) { report(b, r, stations); }))
+            return false;
+    }
+    return true;
+}
 
-        const float n = point.revolutions;
-        const float d = diameter_;
-        const float thrustScale = b.density * n * n * d * d * d * d;
-        const float powerScale = thrustScale * n * d;
-        for (int k = 1; k <= loads; ++k) loadList.targets[k] = loadList.loads[k];
-        if (!angleMode && b.dimensional)
-            makeLoadsDimensionless(loadList.loads, loadList.targets, &loads, "POWER",
-                                   b.loadWord.c_str(), &thrustScale, &powerScale);
+bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
+                                              const PointSink& sink) {
+    const bool angleMode = b.loadWord == "ANGLE";
+    const int loads = b.loadCount;
+    const float reference = geometry.referenceAngle;
+    const SweepPoint& point = sweep[j];
+    const StationFlow& flow = point.flow;
+    geom_.LAMBDA = flow.lambda;
+    int first = 1;
+    float offset = 0.0f;
+    if (angleMode)
+        getCurrBladeAngleOffset(&first, loadList.angles, &reference, &offset);
+    else
+        getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
+    prepareLoad(flow, offset, true);
 
-        // Points that cannot reach their target in a row make the rest of
-        // this advance ratio hopeless.
-        int fallingStreak = 0;
-        int otherStreak = 0;
-        bool skipping = false;
-        int previousNotpos = 0;
-        for (int k = 1; k <= loads; ++k) {
-            if (k > 1 && !skipping) {
-                if (previousNotpos == 1 && loadList.loads[2] < loadList.loads[1]) {
-                    ++fallingStreak;
-                    otherStreak = 0;
-                } else if (previousNotpos != 0) {
-                    ++otherStreak;
-                    fallingStreak = 0;
-                } else {
-                    fallingStreak = 0;
-                    otherStreak = 0;
-                }
-                skipping = fallingStreak > 2 || otherStreak > 2;
+    const float n = point.revolutions;
+    const float d = diameter_;
+    const float thrustScale = b.density * n * n * d * d * d * d;
+    const float powerScale = thrustScale * n * d;
+    for (int k = 1; k <= loads; ++k) loadList.targets[k] = loadList.loads[k];
+    if (!angleMode && b.dimensional)
+        makeLoadsDimensionless(loadList.loads, loadList.targets, &loads, "POWER",
+                               b.loadWord.c_str(), &thrustScale, &powerScale);
+
+    // Points that cannot reach their target in a row make the rest of
+    // this advance ratio hopeless.
+    int fallingStreak = 0;
+    int otherStreak = 0;
+    bool skipping = false;
+    int previousNotpos = 0;
+    for (int k = 1; k <= loads; ++k) {
+        if (k > 1 && !skipping) {
+            if (previousNotpos == 1 && loadList.loads[2] < loadList.loads[1]) {
+                ++fallingStreak;
+                otherStreak = 0;
+            } else if (previousNotpos != 0) {
+                ++otherStreak;
+                fallingStreak = 0;
+            } else {
+                fallingStreak = 0;
+                otherStreak = 0;
             }
-            PointResult result;
-            if (skipping) {
-                result.flags.notpos = 2;
-                result.beta = offset + reference;
-                result.J = geom_.PI * flow.lambda;
-                result.target = angleMode ? 0.0f : loadList.targets[k];
-            } else if (!analysePoint(b, point, k, &offset, &result)) {
+            skipping = fallingStreak > 2 || otherStreak > 2;
+        }
+        PointResult result;
+        if (skipping) {
+            result.flags.notpos = 2;
+            result.beta = offset + reference;
+            result.J = geom_.PI * flow.lambda;
+            result.target = angleMode ? 0.0f : loadList.targets[k];
+        } else if (!analysePoint(b, point, k, &offset, &result)) {
+            return false;
+        }
+        sink(result);
+        previousNotpos = result.flags.notpos;
+
+        if (k < loads) {
+            int next = k + 1;
+            if (angleMode)
+                getCurrBladeAngleOffset(&next, loadList.angles, &reference, &offset);
+            else
+                getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
+            prepareLoad(flow, offset, false);
+        }
+    }
+    return true;
+}
+
+bool PerformanceAnalysis::analyseAdvanceRatiosInParallel(const OperatingBlock& b) {
+    struct Unit {
+        TaskOutput task;
+        std::vector<ReportedPoint> points;
+        PerfStations finalStations;
+        LoadList finalLoads;
+    };
+    const int count = b.advanceCount;
+    const EngineSnapshot start = CaptureEngineState();
+    const BlockState block = BlockState::Capture();
+    const float diameter = diameter_;
+    std::vector<Unit> units(static_cast<std::size_t>(count) + 1);
+    {
+        EngineWorkerPool pool(std::min(EngineThreadCount(), count));
+        for (int j = 1; j <= count; ++j) {
+            pool.submit([&, j] {
+                Unit& u = units[static_cast<std::size_t>(j)];
+                u.task = RunCaptured(start, [&] {
+                    block.restore();
+                    liftingLine.firstCall = 1;
+                    float coefficients[kMaxCoefficients] = {};
+                    LiftingLineWork arrays;
+                    PerformanceAnalysis worker(coefficients, arrays.circulation, arrays.rhs,
+                                               arrays.solution, arrays.pivots2);
+                    worker.diameter_ = diameter;
+                    worker.blade_ = makeLookup(&stations);
+                    worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
+                        u.points.push_back(ReportedPoint{r, stations, {}});
+                        std::memcpy(u.points.back().wakeAngles, gspec_.BETAG,
+                                    sizeof gspec_.BETAG);
+                    });
+                    u.finalStations = stations;
+                    u.finalLoads = loadList;
+                });
+            });
+        }
+        // Reports and error text in the order of the advance ratios, each as
+        // soon as its turn comes.
+        for (int j = 1; j <= count; ++j) {
+            pool.wait(j - 1);
+            const Unit& u = units[static_cast<std::size_t>(j)];
+            for (const ReportedPoint& p : u.points) {
+                std::memcpy(gspec_.BETAG, p.wakeAngles, sizeof gspec_.BETAG);
+                report(b, p.result, p.stations);
+            }
+            const int status = MergeTaskOutput(u.task, false);
+            if (status != 0) {
+                except_ = status;
                 return false;
-            }
-            report(b, result);
-            previousNotpos = result.flags.notpos;
-
-            if (k < loads) {
-                int next = k + 1;
-                if (angleMode)
-                    getCurrBladeAngleOffset(&next, loadList.angles, &reference, &offset);
-                else
-                    getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
-                prepareLoad(flow, offset, false);
             }
         }
     }
+    // The state the last advance ratio left, as after a run on one thread.
+    const Unit& last = units[static_cast<std::size_t>(count)];
+    RestoreCommonBlocks(last.task.end);
+    stations = last.finalStations;
+    loadList = last.finalLoads;
     return true;
 }
 
@@ -585,7 +709,29 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
     } while (block.anotherBlock == 1);
 }
 
+bool PerformanceAnalysis::readPast() {
+    std::string rest, title;
+    if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
+        except_ = 1;
+        return false;
+    }
+    if (!readGeometry()) return false;
+    float constant = geom_.PI;
+    float factor = geom_.PI / 180.0f;
+    OperatingBlock block;
+    do {
+        getInputs(kReportWords, kScaleWords, kLoadWords, &constant, &factor, &block);
+        if (except_ != 0 || !checkBlock(block)) return false;
+    } while (block.anotherBlock == 1);
+    return true;
+}
+
 }  // namespace
+
+bool read_past_performance_case() {
+    PerformanceAnalysis reader(nullptr, nullptr, nullptr, nullptr, nullptr);
+    return reader.readPast();
+}
 
 int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution, int* pivots,
              int* /*numm1*/, bool* loadPolarDatabase) {

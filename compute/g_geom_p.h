@@ -27,3 +27,10 @@
 // Returns 0; failures are an ERROR_FILE line and a non-zero except_.
 int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution,
              int* pivots, int* numm1, bool* loadPolarDatabase);
+
+// Reads the records of the current performance case from INPUT_FILE (where
+// g_geom__ would start) up to its case-end marker, with the checks g_geom__
+// makes while reading, and analyses nothing. False, with except_ set and a
+// message, where g_geom__ would stop reading; used to find the next case
+// while a worker thread analyses this one.
+bool read_past_performance_case();

@@ -2,21 +2,9 @@
 
 #include <cmath>
 
+#include "compute/engine_constants.h"
+#include "compute/induct.h"
 #include "compute/linear_solve.h"
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-constexpr float kEndPi = 3.1415925f;  // pi of the end-point coefficients
-constexpr float kAngleGiven = 999.999f;
-
-}  // namespace
-
-float RadiusAtAngle(float phi) {
-    return ((1.0f + geom_.XHUB) - (1.0f - geom_.XHUB) * std::cos(phi)) / 2.0f;
-}
-
-float GridPointRadius(int j) { return RadiusAtAngle(gopt1_.PHI[j]); }
 
 int setup_() {
     const int num = s123_.NUM;
@@ -38,27 +26,133 @@ int fact_h__(int* n, float* ha, float* ht, int* m) {
     const int harmonic = *n;
     const int point = *m;
     const bool hub = point == 0;
+    const Gopt1& tables = gopt1_;
+    const int num = s123_.NUM;
     float result[2] = {0.0f, 0.0f};
     for (int t = 1; t <= 2; ++t) {
         float S = 0.0f;
         float sign = 1.0f;
         for (int k = 0; k <= harmonic; ++k) {
-            S += (hub ? 1.0f : sign) * gopt1_.GSOL[t][point][k];
+            S += (hub ? 1.0f : sign) * tables.GSOL[t][point][k];
             sign = -sign;
         }
         S *= static_cast<float>(harmonic);
         float T = 0.0f;
-        for (int k = harmonic + 1; k <= s123_.NUM; ++k) {
-            T += static_cast<float>(k) * (hub ? 1.0f : sign) * gopt1_.GSOL[t][point][k];
+        for (int k = harmonic + 1; k <= num; ++k) {
+            T += static_cast<float>(k) * (hub ? 1.0f : sign) * tables.GSOL[t][point][k];
             sign = -sign;
         }
-        result[t - 1] = hub ? kEndPi * (S + T)
-                            : -kEndPi * std::cos(static_cast<float>(harmonic) * kEndPi) * (S + T);
+        result[t - 1] = hub ? kEndPointPi * (S + T)
+                            : -kEndPointPi * std::cos(static_cast<float>(harmonic) * kEndPointPi) * (S + T);
     }
     *ha = result[0];
     *ht = result[1];
     return 0;
 }
+
+namespace {
+
+// fact_h__ for every harmonic n = 1..num-1 at the end point `point` (0 hub,
+// num tip), into HMAT: the same sums, the first grown term by term and the
+// terms of both taken once.
+void EndPointCoefficients(int point, int num, Gopt1& tables) {
+    const bool hub = point == 0;
+    for (int t = 1; t <= 2; ++t) {
+        const float* g = tables.GSOL[t][point];
+        float signed_[kMaxUnknowns];   // s_k * g_k
+        float weighted[kMaxUnknowns];  // k * s_k * g_k
+        float sign = 1.0f;
+        for (int k = 0; k <= num; ++k) {
+            const float s = hub ? 1.0f : sign;
+            signed_[k] = s * g[k];
+            weighted[k] = static_cast<float>(k) * s * g[k];
+            sign = -sign;
+        }
+        float prefix = 0.0f;
+        prefix += signed_[0];
+        for (int n = 1; n < num; ++n) {
+            prefix += signed_[n];
+            const float S = prefix * static_cast<float>(n);
+            float T = 0.0f;
+            for (int k = n + 1; k <= num; ++k) T += weighted[k];
+            tables.HMAT[t - 1][point][n] =
+                hub ? kEndPointPi * (S + T)
+                    : -kEndPointPi * std::cos(static_cast<float>(n) * kEndPointPi) * (S + T);
+        }
+    }
+}
+
+// GSOL slices 1 and 2 and HMAT for the current pitch (given per grid point,
+// or from LAMW when `givenPitch` is null), with the factored collocation
+// system; false when a solve failed (`status`, the thread's except_, set).
+// The thread's blocks come as arguments that the compiler does not see
+// through, so the loops do not look them up again and again.
+[[gnu::noipa]] bool InducedVelocityTables(Geom& geom, Gopt1& tables, const float* givenPitch,
+                                          int N, int M, float* collocation, int* pivots1,
+                                          float* rhs, float* solution, int& status) {
+    // Both induction factors of every vortex point i at every control point
+    // m; what depends on the vortex alone is taken once per vortex.
+    float x[kMaxUnknowns];
+    for (int j = 0; j <= N; ++j) x[j] = RadiusAtAngle(tables.PHI[j], geom.XHUB);
+    const int nblade = geom.NBLADE;
+    VortexPitch pitch[kMaxUnknowns];
+    for (int i = 0; i <= N; ++i)
+        pitch[i] = PitchOfVortex(geom, x[i], givenPitch != nullptr ? &givenPitch[i] : nullptr);
+    // factors[t][i][m]: the factor of type t + 1 of vortex i at control point
+    // m, so that the factors of one vortex at all control points lie side by
+    // side (the right-hand sides of one solve below).
+    static_assert(kMaxUnknowns <= kRhsBlock, "one block holds every control point");
+    float factors[2][kMaxUnknowns][kRhsBlock] = {};
+    float ratio = geom.XRATIO;
+    for (int m = 0; m <= N; ++m) {
+        for (int i = 0; i <= N; ++i) {
+            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
+            factors[0][i][m] = pair.axial;
+            factors[1][i][m] = pair.tangential;
+        }
+    }
+    // As the factor routine leaves them after the last pair.
+    geom.BETAI = pitch[N].betai;
+    geom.XRATIO = ratio;
+
+    // Cosine-series coefficients of each control point's factors: the
+    // collocation system solved for every control point's factors at once.
+    float coefficientsOf[kMaxUnknowns][kRhsBlock];
+    for (int t = 1; t <= 2; ++t) {
+        solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf);
+        if (status != 0) return false;
+        for (int m = 0; m <= N; ++m)
+            for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k][m];
+    }
+    // The working vectors as one solve at a time leaves them, after the
+    // last control point's tangential factors.
+    for (int k = 0; k <= N; ++k) {
+        rhs[k] = factors[1][k][N];
+        solution[k] = coefficientsOf[k][N];
+    }
+
+    for (int t = 1; t <= 2; ++t) {
+        for (int m = 1; m <= M; ++m) {
+            const float* g = tables.GSOL[t][m];
+            // The cosine sums grow by one term per harmonic, in the same order.
+            float cosSum = 0.0f;
+            cosSum += g[0] * tables.CTAB[0][m];
+            for (int n = 1; n <= M; ++n) {
+                cosSum += g[n] * tables.CTAB[n][m];
+                float sinSum = 0.0f;
+                for (int k = n + 1; k <= M; ++k) sinSum += g[k] * tables.STAB[k][m];
+                tables.HMAT[t - 1][m][n] =
+                    geom.PI / tables.STAB[1][m] *
+                    (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
+            }
+        }
+    }
+
+    for (int m : {0, N}) EndPointCoefficients(m, N, tables);
+    return true;
+}
+
+}  // namespace
 
 int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
              float* solution, float* circulation, int* pivots1, int* pivots2, int* firstCall) {
@@ -86,41 +180,9 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
 
     geom_.LAMW = (1.0f + geom_.WBAR) * geom_.LAMBDA;
     const bool anglesGiven = s123_.CODE == 3 || s123_.CODE == 4;
-
-    for (int t = 1; t <= 2; ++t) {
-        for (int m = 0; m <= N; ++m) {
-            for (int i = 0; i <= N; ++i) {
-                float r = 0.0f;
-                if (anglesGiven) {
-                    geom_.BETAI = gspec_.BETAG[i];
-                    r = kAngleGiven;
-                }
-                induct_(&gopt1_.PHI[m], &gopt1_.PHI[i], &t, &r);
-                rhs[i] = r;
-            }
-            solve_(num, &lo0, collocation, rhs, pivots1, solution);
-            if (except_ != 0) return 0;
-            for (int k = 0; k <= N; ++k) gopt1_.GSOL[t][m][k] = solution[k];
-        }
-    }
-
-    for (int t = 1; t <= 2; ++t) {
-        for (int m = 1; m <= M; ++m) {
-            for (int n = 1; n <= M; ++n) {
-                float cosSum = 0.0f;
-                for (int k = 0; k <= n; ++k) cosSum += gopt1_.GSOL[t][m][k] * gopt1_.CTAB[k][m];
-                float sinSum = 0.0f;
-                for (int k = n + 1; k <= M; ++k) sinSum += gopt1_.GSOL[t][m][k] * gopt1_.STAB[k][m];
-                gopt1_.HMAT[t - 1][m][n] =
-                    geom_.PI / gopt1_.STAB[1][m] *
-                    (gopt1_.STAB[n][m] * cosSum + gopt1_.CTAB[n][m] * sinSum);
-            }
-        }
-    }
-
-    for (int n = 1; n <= M; ++n) {
-        for (int m : {0, N}) fact_h__(&n, &gopt1_.HMAT[0][m][n], &gopt1_.HMAT[1][m][n], &m);
-    }
+    if (!InducedVelocityTables(geom_, gopt1_, anglesGiven ? gspec_.BETAG : nullptr, N, M,
+                               collocation, pivots1, rhs, solution, except_))
+        return 0;
 
     if (s123_.CODE == 1 || s123_.CODE == 2) {
         for (int m = 1; m <= M; ++m) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "compute/engine_state.h"
+#include "compute/grid_radius.h"
+#include "compute/induct.h"
 
 // Unknowns of the largest collocation system (NUM + 1 grid points).
 constexpr int kMaxUnknowns = kMaxNum + 1;
@@ -26,19 +28,8 @@ struct LiftingLineWork {
     int firstCall = 1;
 };
 
-// Radius ((1 + XHUB) - (1 - XHUB) cos phi) / 2 of the grid angle phi.
-float RadiusAtAngle(float phi);
-// Radius of grid point j, at the angle PHI[j].
-float GridPointRadius(int j);
-
 // Fills PHI, GSOL slice 0, CTAB and STAB for the current NUM.
 int setup_();
-
-// Induction factor at the control point of grid angle *phic due to the
-// trailing vortex leaving grid angle *phiv; *type 1 axial, 2 tangential.
-// When *result holds 999.999 on entry the caller has put the pitch angle into
-// geom_.BETAI; otherwise it is atan(LAMW / x_v). Writes BETAI and XRATIO.
-int induct_(float* phic, float* phiv, int* type, float* result);
 
 // Induced-velocity tables for the current pitch and, for problem types 1
 // and 2, the circulation coefficients of the rigid-helix wake (written to

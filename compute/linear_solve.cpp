@@ -35,6 +35,11 @@ bool CheckSize(int n, int lo) {
     return false;
 }
 
+// row -= f * pivotRow, element by element (two different rows of a block).
+inline void SubtractRow(float* __restrict row, float f, const float* __restrict pivotRow) {
+    for (int j = 0; j < kRhsBlock; ++j) row[j] -= f * pivotRow[j];
+}
+
 void ReportSingular() {
     ERROR_FILE << "\n\n          SINGULAR MATRIX ERROR-PROGRAM HALTED";
     except_ = 8;
@@ -106,5 +111,36 @@ int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x) {
     for (int k = last; k >= first; --k)
         for (int i = first; i < k; ++i) rhs(i) -= a.at(i, k) * rhs(k);
     for (int i = first; i <= last; ++i) x[i - first] = rhs(i) / a.at(i, i);
+    return 0;
+}
+
+int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kRhsBlock],
+                 float (*x)[kRhsBlock]) {
+    const int last = n;
+    const int first = lo;
+    if (!CheckSize(last, first)) return 0;
+    const int ld = last - first + 1;
+    // Column c of A (unknown c + first), row i (unknown i + first).
+    auto a = [&](int row, int col) { return A[col * ld + row]; };
+    for (int k = 0; k < ld; ++k) {
+        const int r = pivots[k] - first;
+        if (r < k || r >= ld) {
+            ERROR_FILE << "\n\n          PIVOT RECORD " << pivots[k] << " OF ROW " << k + first
+                       << " IS NOT A FACTORED SYSTEM-PROGRAM HALTED";
+            except_ = 1;
+            return 0;
+        }
+        if (r != k)
+            for (int j = 0; j < kRhsBlock; ++j) std::swap(b[k][j], b[r][j]);
+        for (int i = k + 1; i < ld; ++i) SubtractRow(b[i], a(i, k), b[k]);
+    }
+    for (int k = ld - 1; k >= 0; --k)
+        for (int i = 0; i < k; ++i) SubtractRow(b[i], a(i, k), b[k]);
+    for (int i = 0; i < ld; ++i) {
+        const float d = a(i, i);
+        float* __restrict xi = x[i];
+        const float* __restrict bi = b[i];
+        for (int j = 0; j < kRhsBlock; ++j) xi[j] = bi[j] / d;
+    }
     return 0;
 }

@@ -13,3 +13,15 @@ int matrix_(int* n, float* A, float* b, float* x, int* lo, int* pivots);
 // Solves again for a new right-hand side b (overwritten) with what matrix_
 // left in A and pivots.
 int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x);
+
+// Right-hand sides solved together by solve_block_ (at least kMaxUnknowns).
+constexpr int kRhsBlock = 16;
+
+// solve_ for a block of right-hand sides at once: b[i - lo][r] is element i
+// of right-hand side r, x[i - lo][r] the same element of its solution.
+// Every right-hand side undergoes exactly the operations solve_ applies to
+// one, and is left in b as solve_ leaves its b; columns not in use must
+// hold numbers (zeros, say) and are solved along. The same checks as
+// solve_ (except_ 1 on a bad system or pivot record, reported once).
+int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kRhsBlock],
+                 float (*x)[kRhsBlock]);

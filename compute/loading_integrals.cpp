@@ -56,8 +56,8 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
 int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode,
            float* tanb, float* eps, int* firstCall) {
     // Inflow arrays at the Gauss radii, kept from the first call of a design.
-    static float thrdedGauss[kMaxGauss + 1];
-    static float veldedGauss[kMaxGauss + 1];
+    thread_local float thrdedGauss[kMaxGauss + 1];
+    thread_local float veldedGauss[kMaxGauss + 1];
 
     const int N = s123_.NUM;
     const int M = s123_.NUMM1;

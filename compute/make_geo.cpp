@@ -41,14 +41,14 @@ float defaultTcTable[] = {0.4f,   0.3f,    0.2f,   0.18f,  0.167f, 0.15f,  0.138
 constexpr int kDefaultTcCount = sizeof(defaultTcTable) / sizeof(defaultTcTable[0]);
 
 // Attack-angle bracket of the section search, fixed on the first pass of a case.
-float alphaLow = 0.0f;
-float alphaHigh = 0.0f;
+thread_local float alphaLow = 0.0f;
+thread_local float alphaHigh = 0.0f;
 // Inflow angle and resultant velocity of every station, from the chord sweep
 // to the section sweep of a pass.
-float inflowAngle[kStations];
-float resultantVelocity[kStations];
+thread_local float inflowAngle[kStations];
+thread_local float resultantVelocity[kStations];
 // Set when a pass ended early at a station without a stall limit.
-bool sectionsIncomplete = false;
+thread_local bool sectionsIncomplete = false;
 
 float GridRadius(int j) {
     return ((1.0f + geom_.XHUB) - (1.0f - geom_.XHUB) * std::cos(gopt1_.PHI[j])) / 2.0f;

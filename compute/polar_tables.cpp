@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "compute/binary_file.h"
 #include "compute/engine_state.h"
 #include "compute/rdhead.h"
 
-PolarLayout polar_layout = PolarLayout::None;
+thread_local PolarLayout polar_layout = PolarLayout::None;
 
 namespace {
 // Checksums of the databases shipped in data/ (printed by tools/polar_gen
@@ -83,9 +84,14 @@ void list_accepted(const uint32_t* accepted) {
     }
 }
 
-// Reads both sets into `data`; `perf` selects the axis order. Every
-// failure clears the whole array, so that no partial table is ever used.
-int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* checksums) {
+// Reads both sets from `file` into `data`; `perf` selects the axis order.
+// Every failure clears the whole array, so that no partial table is ever
+// used. The file and the grid come as arguments (the compiler must not see
+// through them): the loops then do not look the thread's variables up
+// for every item.
+[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf,
+                                    float* data, const int (&d)[5],
+                                    const uint32_t* checksums) {
     const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
     const std::size_t count = element_count(want);
     bool dimsOk = data != nullptr;
@@ -97,13 +103,13 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                    << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
                    << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
         except_ = 1;
-        POLAR_FILE.close();
+        file.close();
         return 0;
     }
     auto fail = [&](int status) {
         std::fill(data, data + count, 0.0f);
         except_ = status;
-        POLAR_FILE.close();
+        file.close();
         return 0;
     };
 
@@ -112,17 +118,18 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                       s6 = s5 * d[4];
     const std::size_t camb = perf ? s2 : s4, rey = s3, mach = perf ? s4 : s2, tc = s5;
 
+    const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
     for (int set = 1; set <= 2; ++set) {
-        const int32_t nalpha = shape_.NALPHA[set - 1];
-        for (int32_t it = 1; it <= shape_.NTC; ++it)
-            for (int32_t ic = 1; ic <= shape_.NCAMB; ++ic)
-                for (int32_t ir = 1; ir <= shape_.NREY; ++ir) {
+        const int32_t nalpha = grid.NALPHA[set - 1];
+        for (int32_t it = 1; it <= grid.NTC; ++it)
+            for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
+                for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
                     float key[3] = {0.0f, 0.0f, 0.0f};
-                    POLAR_FILE >> key[0] >> key[1] >> key[2];
-                    const float expected[3] = {shape_.TCDB[it - 1], shape_.CAMBDB[ic - 1],
-                                               shape_.REYDB[ir - 1]};
-                    if (POLAR_FILE.short_read()) {
+                    file >> key[0] >> key[1] >> key[2];
+                    const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
+                                               grid.REYDB[ir - 1]};
+                    if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
                                     << expected[0] << "  " << expected[1] << "  "
@@ -139,29 +146,48 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
                     }
                     const std::size_t base = (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey +
                                              (it - 1) * tc;
+                    // A coefficient that the checksum does not cover (lift)
+                    // or that is not finite (drag) makes the file corrupt.
+                    auto valid = [set](float value) {
+                        return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
+                    };
+                    auto corrupt = [&](float value, float angle) {
+                        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
+                                    << " COEFFICIENT " << value << " AT ANGLE " << angle
+                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << " IS NOT "
+                                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
+                                                 : "A FINITE NUMBER")
+                                    << "\n";
+                        return fail(4);
+                    };
+                    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
+                        float* values = data + base + (ia - 1) * s6;
                         float angle = 0.0f;
-                        POLAR_FILE >> angle;
-                        for (int32_t im = 1; im <= shape_.NMACH; ++im) {
-                            float& value = data[base + (im - 1) * mach + (ia - 1) * s6];
-                            POLAR_FILE >> value;
-                            if (!POLAR_FILE.short_read() &&
-                                !(set == 1 ? polar_checksum_covers(value) : std::isfinite(value))) {
-                                OUTPUT_FILE << "\n POLAR FILE CORRUPT: "
-                                            << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
-                                            << value << " AT ANGLE " << angle
-                                            << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                            << expected[0] << "  " << expected[1] << "  "
-                                            << expected[2] << " IS NOT "
-                                            << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
-                                                         : "A FINITE NUMBER")
-                                            << "\n";
-                                return fail(4);
+                        // A whole row in the buffer is taken at once; the
+                        // last rows of a short file item by item.
+                        if (const unsigned char* row = file.take(rowBytes)) {
+                            std::memcpy(&angle, row, 4);
+                            for (int32_t im = 1; im <= nmach; ++im) {
+                                float value;
+                                std::memcpy(&value, row + 4 * im, 4);
+                                values[(im - 1) * mach] = value;
+                                if (!valid(value)) return corrupt(value, angle);
+                                if (set == 1) checksum = polar_checksum_add(checksum, value);
                             }
+                            continue;
+                        }
+                        file >> angle;
+                        for (int32_t im = 1; im <= nmach; ++im) {
+                            float& value = values[(im - 1) * mach];
+                            file >> value;
+                            if (!file.short_read() && !valid(value)) return corrupt(value, angle);
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
                         }
                     }
-                    if (POLAR_FILE.short_read()) {
+                    if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
                                     << expected[0] << "  " << expected[1] << "  "
@@ -177,8 +203,12 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
             return fail(4);
         }
     }
-    POLAR_FILE.close();
+    file.close();
     return 0;
+}
+
+int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* checksums) {
+    return read_tables_from(POLAR_FILE, shape_, perf, data, d, checksums);
 }
 
 }  // namespace

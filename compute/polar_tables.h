@@ -35,7 +35,7 @@ enum class PolarLayout {
 };
 
 // Layout of the tables now in `polar` (None after CleanUp / before a load).
-extern PolarLayout polar_layout;
+extern thread_local PolarLayout polar_layout;
 
 // The first five dimensions of the array in a layout, from shape_'s counts
 // (d[0] = 2), and the sixth (the larger angle count).

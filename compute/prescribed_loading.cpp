@@ -77,7 +77,7 @@ bool ReadShape() {
 }  // namespace
 
 int gopt_2__(float* coefficients) {
-    static LiftingLineWork work;
+    thread_local LiftingLineWork work;
     work.firstCall = 1;
     const float lambda = geom_.LAMBDA;
     const float P = gopt2_.COEF;
@@ -141,7 +141,7 @@ int gopt_2__(float* coefficients) {
 
 int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* solution,
              int* pivots) {
-    static LiftingLineWork work;
+    thread_local LiftingLineWork work;
     work.firstCall = 1;
     int kcalcFirst = 1;
     const int N = s123_.NUM;

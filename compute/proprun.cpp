@@ -15,19 +15,17 @@
 #include "compute/g_geom_p.h"
 #include "compute/lifting_line.h"
 #include "compute/make_geo.h"
+#include "compute/parallel_cases.h"
 #include "compute/prescribed_loading.h"
 
 namespace {
 
-constexpr float kCaseEnd = 888.888f;
-constexpr float kDeckEnd = 999.999f;
-
 // Working arrays of the driver, reused by every case.
-float coefficients[kMaxCoefficients];
-LiftingLineWork work;
+thread_local float coefficients[kMaxCoefficients];
+thread_local LiftingLineWork work;
 
 // Files of the current run that could not be opened or written completely.
-std::vector<FileWriteFailure> writeFailures;
+thread_local std::vector<FileWriteFailure> writeFailures;
 
 void NoteWriteFailure(const CheckedOutputFile& file) {
     if (file.error() != 0) writeFailures.push_back(file.failure());
@@ -94,7 +92,14 @@ void Design() {
     }
 }
 
-enum class CaseEnd { kNextCase, kFinish, kStop };
+// The analysis of the performance case whose header has been read (on a
+// worker thread: with that thread's working arrays).
+void AnalyseCase() {
+    work.firstCall = 1;
+    point_number = 0;
+    g_geom__(coefficients, work.circulation, work.rhs, work.solution, work.pivots2,
+             &s123_.NUMM1, &loadPolarDatabase);
+}
 
 // Runs one case whose header has been read; tells how the run goes on.
 CaseEnd RunCase() {
@@ -102,9 +107,7 @@ CaseEnd RunCase() {
     Design();
     if (except_ != 0) return CaseEnd::kStop;
     if (s123_.CODE == 4) {
-        point_number = 0;
-        g_geom__(coefficients, work.circulation, work.rhs, work.solution, work.pivots2,
-                 &s123_.NUMM1, &loadPolarDatabase);
+        AnalyseCase();
     } else {
         output_(coefficients);
         if (except_ != 0) return CaseEnd::kStop;
@@ -114,21 +117,9 @@ CaseEnd RunCase() {
         make_geometry(coefficients, &loadPolarDatabase);
     }
     if (except_ != 0) return CaseEnd::kStop;
-
-    // Case end: the marker, then a look at the next number without taking it.
-    float marker = 0.0f;
-    if (!ReadDeckFloat(&marker, "the case-end marker 888.888")) return CaseEnd::kStop;
-    if (marker != kCaseEnd) return CaseEnd::kFinish;
-    const std::streampos position = INPUT_FILE.tellg();
-    std::string next;
-    if (!(INPUT_FILE >> next)) return CaseEnd::kFinish;  // a single-case deck
-    INPUT_FILE.clear();
-    INPUT_FILE.seekg(position);
-    char* end = nullptr;
-    const float value = std::strtof(next.c_str(), &end);
-    if (*end == '\0' && value == kDeckEnd) return CaseEnd::kFinish;
-    return CaseEnd::kNextCase;
+    return ReadCaseEnd();
 }
+
 
 int Run(const char* controlFile) {
     ControlFile control;
@@ -174,7 +165,19 @@ int Run(const char* controlFile) {
     }
 
     std::time_t start = std::time(nullptr);
+    // Performance cases that other cases follow go to worker threads while
+    // the deck is read on; everything else runs here, after their reports.
+    ParallelCases parallel(control.input, AnalyseCase);
     for (;;) {
+        bool deckEnds = false;
+        const ParallelCases::Step step = parallel.dispatchNext(&deckEnds);
+        if (step == ParallelCases::Step::kStop) break;
+        if (step == ParallelCases::Step::kDispatched) {
+            if (!deckEnds) continue;
+            if (parallel.mergeAll()) timstm_(&start);
+            break;
+        }
+        if (!parallel.mergeAll()) break;
         init_();
         if (except_ != 0) break;
         const CaseEnd end = RunCase();

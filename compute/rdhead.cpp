@@ -2,11 +2,11 @@
 
 #include "compute/binary_file.h"
 #include "compute/compute_failure.h"
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 
 namespace {
 
-constexpr float kDegToRad = 0.017453294f;  // float32 0x3C8EFA36
 constexpr int kHeaderReportLine = 130;
 
 // How reading the header ended: read completely, or the failure to report.
@@ -36,7 +36,7 @@ Header read_angles(int set) {
     for (int32_t i = 0; i < count; ++i) {
         float degrees = 0.0f;
         POLAR_FILE >> degrees;
-        shape_.ALPHADB[i][set - 1] = degrees * kDegToRad;
+        shape_.ALPHADB[i][set - 1] = degrees * kPolarDegreesToRadians;
     }
     return check_not_short();
 }
@@ -71,8 +71,8 @@ Header read_header() {
         if (angles != Header::Read) return angles;
     }
 
-    amxum_.AMIN = shape_.ALPHADB[0][0] + 0.001f;
-    amxum_.AMAX = shape_.ALPHADB[shape_.NALPHA[0] - 1][0] - 0.001f;
+    amxum_.AMIN = shape_.ALPHADB[0][0] + kStallAngleMargin;
+    amxum_.AMAX = shape_.ALPHADB[shape_.NALPHA[0] - 1][0] - kStallAngleMargin;
     return Header::Read;
 }
 

@@ -11,10 +11,8 @@ if(Python3_Interpreter_FOUND)
                    --root ${CMAKE_SOURCE_DIR})
   find_program(SKARVEL_NM nm)
   if(SKARVEL_NM AND TARGET skarvel_srv_linux)
-    # The induction factors and the lifting line still call each other.
     add_test(NAME Layers.References
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_layers.py
-                     --root ${CMAKE_SOURCE_DIR} --objects ${CMAKE_BINARY_DIR}
-                     --known-loop compute/induct,compute/lifting_line)
+                     --root ${CMAKE_SOURCE_DIR} --objects ${CMAKE_BINARY_DIR})
   endif()
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need (jQuery, flot
 # and excanvas for the result pages' plots, copied into flot/ by the build;
-# admesh, which the export tests let read the STL files they write).
+# admesh, which the export tests let read the STL files they write;
+# clang-format, which checks the sources are formatted).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
@@ -11,4 +12,4 @@ $SUDO apt-get install -y --no-install-recommends \
   cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev \
   libboost-filesystem-dev libboost-system-dev openjdk-17-jdk-headless xfoil \
   gcc python3 libjs-jquery libjs-jquery-flot libjs-excanvas clang libclang-rt-dev \
-  admesh
+  admesh clang-format

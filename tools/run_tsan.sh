@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and the concurrency test with ThreadSanitizer (clang)
-# into build-tsan/ and runs the test; any report of TSan fails it.
+# Builds the library and the concurrency tests with ThreadSanitizer (clang)
+# into build-tsan/ and runs them: the entry lock between two callers, and
+# the engine's worker threads. Any report of TSan fails them.
 # Without clang the test is skipped (the GCC build does not need it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,5 +12,7 @@ fi
 build="$root/build-tsan"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DSKARVEL_TSAN=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target concurrent_calls_test
-TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" "$build/tsan/concurrent_calls_test"
+cmake --build "$build" -j"$(nproc)" --target concurrent_calls_test parallel_engine_test
+for test in concurrent_calls_test parallel_engine_test; do
+  TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" "$build/tsan/$test"
+done

@@ -1,10 +1,10 @@
 // The command-line driver: speaks the library's command protocol through
 // DLL_main, as the graphical front end does through its JNI calls.
 //
-//   skarvel [--root DIR] [--log] state PROJECT_FILE
-//   skarvel [--root DIR] [--log] send PROJECT_FILE NN [NN...]
-//   skarvel [--root DIR] [--log] design|performance|map-rpm|map-speed PROJECT_FILE
-//   skarvel [--root DIR] [--log] export PROJECT_FILE [OPTION VALUE...]
+//   skarvel [--root DIR] [--threads N] [--log] state PROJECT_FILE
+//   skarvel [--root DIR] [--threads N] [--log] send PROJECT_FILE NN [NN...]
+//   skarvel [--root DIR] [--threads N] [--log] design|performance|map-rpm|map-speed PROJECT_FILE
+//   skarvel [--root DIR] [--threads N] [--log] export PROJECT_FILE [OPTION VALUE...]
 //
 // Exit status: 0 success, 1 a command failed, 2 wrong usage or unreadable
 // input. Each new job is one more entry in the command table below.
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/engine_threads.h"
 #include "design/blade_sections.h"
 #include "design/job_progress.h"
 #include "design/report_geometry.h"
@@ -31,6 +32,7 @@ constexpr int kUsage = 2;
 
 struct CliOptions {
     std::string root;
+    int threads = 0;  // engine threads; 0: SKARVEL_THREADS or the hardware's
     bool log = false;
     std::string command;
     std::vector<std::string> operands;
@@ -231,7 +233,7 @@ const CliCommand kCliCommands[] = {
 };
 
 void PrintHelp(std::ostream& out) {
-    out << "usage: skarvel [--root DIR] [--log] COMMAND ARGS...\n\n"
+    out << "usage: skarvel [--root DIR] [--threads N] [--log] COMMAND ARGS...\n\n"
            "Drives the propeller design library through its command protocol.\n"
            "Every command first sends SETUP_DLL (the root directory), SET_PROJECT and\n"
            "SETUP_PROJECT (the project file's text).\n\nCommands:\n";
@@ -241,6 +243,9 @@ void PrintHelp(std::ostream& out) {
            "  --root DIR  installation root (default: the directory above the one that\n"
            "              holds this program); relative paths in the project, such as\n"
            "              the polar database, are taken relative to it\n"
+           "  --threads N engine threads that analyse independent operating points\n"
+           "              (default: SKARVEL_THREADS, else the hardware's thread count);\n"
+           "              the results do not depend on it\n"
            "  --log       print the library's log after the answers\n"
            "  --help      print this text\n\n"
            "The log is printed to standard error whenever a command fails.\n"
@@ -270,6 +275,15 @@ bool Parse(int argc, char** argv, CliOptions& options, bool& help) {
                 return false;
             }
             options.root = argv[++i];
+        } else if (options.command.empty() && arg == "--threads") {
+            char* end = nullptr;
+            const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || n < 1 || n > 256) {
+                std::cerr << "skarvel: --threads needs a number from 1 to 256\n";
+                return false;
+            }
+            options.threads = static_cast<int>(n);
+            ++i;
         } else if (options.command.empty() && arg.size() > 1 && arg[0] == '-') {
             std::cerr << "skarvel: unknown option " << arg << " (try --help)\n";
             return false;
@@ -308,6 +322,7 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
+    if (options.threads > 0) SetEngineThreadCount(options.threads);
     if (options.root.empty()) options.root = DefaultRoot(argv[0]);
     std::error_code ec;
     const fs::path root = fs::absolute(fs::path(options.root), ec).lexically_normal();

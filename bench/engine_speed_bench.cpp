@@ -1,0 +1,183 @@
+// Wall time (and the CPU time of the whole process) of the engine's main
+// workloads on the default polar database, each with one engine thread and
+// with as many as the hardware has (SKARVEL_THREADS):
+//   - a 20 x 10 constant-RPM map and a 20 x 10 constant-speed map of the
+//     example blade (full report), through the command protocol;
+//   - a design of 5 operating points (GENERATE_DESIGN);
+//   - one analysis point: Proprun on the deck of a one-point performance run,
+//     the polar tables already in memory;
+//   - start-up and one point: the same after ResetDatabase, so that the run
+//     reads the polar database first. The engine's fixed cost before the
+//     first point is the difference of the two.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <boost/filesystem.hpp>
+
+#include "compute/proprun.h"
+#include "design/except.h"
+#include "design/skarvel_main.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string Example(const char* name) {
+    return Read(std::string(SKARVEL_SOURCE_DIR) + "/examples/" + name);
+}
+
+const std::string& Scratch() {
+    static const std::string dir = [] {
+        const std::string d =
+            (boost::filesystem::temp_directory_path() / "skarvel_engine_speed_bench").string() +
+            "/";
+        boost::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// Sets up `text` as project `name` in the scratch directory (the default
+// polar database by its absolute path).
+bool SetUp(const std::string& name, const std::string& text) {
+    const std::string path = Scratch() + name + ".prj";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << Replaced(text, "data/naca4_polars.bin",
+                    std::string(SKARVEL_SOURCE_DIR) + "/data/naca4_polars.bin");
+    DLL_main("68" + std::string(SKARVEL_SOURCE_DIR));
+    DLL_main("51" + path);
+    return DLL_main("52" + Read(path)).code == 52;
+}
+
+void UseThreads(const benchmark::State& state) {
+    setenv("SKARVEL_THREADS", std::to_string(state.range(0)).c_str(), 1);
+}
+
+std::string MapProject() {
+    std::string text = Example("ga_performance.prj");
+    text = Replaced(text, "<2500 30 140 12 0.02 0.10 5 0 0>", "<2500 30 140 20 0.02 0.10 10 0 0>");
+    return Replaced(text, "<100 2000 2700 8 0.02 0.08 4 5000 0>",
+                    "<100 2000 2700 20 0.02 0.08 10 5000 0>");
+}
+
+// The design example with `n` operating points between climb and cruise.
+std::string DesignProject(int n) {
+    std::string text = Example("ga_design.prj");
+    const auto begin = text.find("  <140   2400  8000");
+    const auto end = text.find("  <tqbfendrecord>", begin);
+    std::string rows;
+    for (int i = 0; i < n; ++i) {
+        const float s = n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f;
+        char row[96];
+        std::snprintf(row, sizeof row, "  <%.0f  %.0f  %.0f  0  %.0f  1>\n", 85.0f + 55.0f * s,
+                      2600.0f - 200.0f * s, 2000.0f + 6000.0f * s, 200.0f - 20.0f * s);
+        rows += row;
+    }
+    text.replace(begin, end - begin, rows);
+    return text;
+}
+
+void RunJob(benchmark::State& state, const std::string& name, const std::string& text,
+            const std::string& command, int answer) {
+    UseThreads(state);
+    if (!SetUp(name, text)) {
+        state.SkipWithError("project set-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        outstr.str("");
+        if (DLL_main(command).code != answer) {
+            state.SkipWithError("the job failed");
+            break;
+        }
+    }
+}
+
+void BM_Map20x10ConstantRpm(benchmark::State& state) {
+    RunJob(state, "map", MapProject(), "54", 54);
+    state.counters["points"] = 200;
+}
+
+void BM_Map20x10ConstantSpeed(benchmark::State& state) {
+    RunJob(state, "map", MapProject(), "55", 55);
+    state.counters["points"] = 200;
+}
+
+void BM_Design5Points(benchmark::State& state) {
+    RunJob(state, "design5", DesignProject(5), "53", 53);
+}
+
+// The control file of a one-point performance run of the example blade,
+// left by the job in its working directory.
+std::string OnePointControl() {
+    std::string text = Example("ga_performance.prj");
+    const auto begin = text.find("  <60    2450  500");
+    const auto end = text.find("  <tqbfendrecord>", begin);
+    text.erase(begin, end - begin);
+    text = Replaced(text, "  <40    2400  0     0  150  1>", "  <115   2550  7500  0  110  1>");
+    if (!SetUp("onepoint", text) || DLL_main("56").code != 56) return std::string();
+    return Scratch() + "onepoint_tmp/proprun.ini";
+}
+
+void BM_AnalysisPoint(benchmark::State& state) {
+    UseThreads(state);
+    const std::string control = OnePointControl();
+    if (control.empty() || Proprun(control.c_str()) != 0) {
+        state.SkipWithError("the one-point run failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (Proprun(control.c_str()) != 0) {
+            state.SkipWithError("the one-point run failed");
+            break;
+        }
+    }
+}
+
+void BM_StartUpAndAnalysisPoint(benchmark::State& state) {
+    UseThreads(state);
+    const std::string control = OnePointControl();
+    if (control.empty()) {
+        state.SkipWithError("the one-point run failed");
+        return;
+    }
+    for (auto _ : state) {
+        ResetDatabase();
+        if (Proprun(control.c_str()) != 0) {
+            state.SkipWithError("the one-point run failed");
+            break;
+        }
+    }
+}
+
+void Threads(benchmark::internal::Benchmark* b) {
+    b->Arg(1);
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    if (all > 1) b->Arg(all);
+    b->ArgName("threads")->UseRealTime()->MeasureProcessCPUTime();
+}
+
+BENCHMARK(BM_Map20x10ConstantRpm)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Map20x10ConstantSpeed)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Design5Points)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisPoint)->Apply(Threads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpAndAnalysisPoint)->Apply(Threads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
