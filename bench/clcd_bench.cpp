@@ -38,8 +38,8 @@ void BM_PerformanceLookup(benchmark::State& state) {
     const PolarDims d = polar_dimensions(PolarLayout::Performance);
     Get_Performance_CLCD look(polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA,
                               &shape_.ALPHADB[0][0], flags, tc, camb, rey, mach, nullptr,
-                              shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB,
-                              &shape_.NREY, &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
+                              shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB, &shape_.NREY,
+                              &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
     float alpha = 0.05f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(look.get_perf_CLCD(1, alpha, ir, im, ic, it, 1));

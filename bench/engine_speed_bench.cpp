@@ -58,9 +58,8 @@ const std::string& Scratch() {
 // polar database by its absolute path).
 bool SetUp(const std::string& name, const std::string& text) {
     const std::string path = Scratch() + name + ".prj";
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        << Replaced(text, "data/naca4_polars.bin",
-                    std::string(SKARVEL_SOURCE_DIR) + "/data/naca4_polars.bin");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Replaced(
+        text, "data/naca4_polars.bin", std::string(SKARVEL_SOURCE_DIR) + "/data/naca4_polars.bin");
     DLL_main("68" + std::string(SKARVEL_SOURCE_DIR));
     DLL_main("51" + path);
     return DLL_main("52" + Read(path)).code == 52;

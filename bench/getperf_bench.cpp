@@ -47,9 +47,11 @@ std::string WriteReport(const std::vector<Operating_Point>& points) {
         for (int k = 0; k < kPoints; ++k) {
             for (int s = 0; s < 12; ++s)
                 out << "    0.5000   1234567.0    0.450    3.200    1.200   12.3456    4.5678\n";
-            out << "  SUMMARY:\n  ========\n" << std::string(62, ' ') << "N N W N L    \n"
-                << std::string(59, ' ') << "N  C C A O S   M\n" << std::string(59, ' ')
-                << "W  P P K T T L W\n" << std::string(59, ' ') << "A  I E E P A G A\n"
+            out << "  SUMMARY:\n  ========\n"
+                << std::string(62, ' ') << "N N W N L    \n"
+                << std::string(59, ' ') << "N  C C A O S   M\n"
+                << std::string(59, ' ') << "W  P P K T T L W\n"
+                << std::string(59, ' ') << "A  I E E P A G A\n"
                 << std::string(59, ' ') << "K  T R R O L I R\n"
                 << "      J    BETA    CpCor   CtCor   EFFIC    CpCmp   CtCmp  E  R R R S L G N"
                    "  TARGET\n";

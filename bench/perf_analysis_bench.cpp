@@ -52,9 +52,11 @@ void BM_PowerModePointsReduced(benchmark::State& state) {
     polar_test::PolarModel model;
     model.mach = {0.0f, 0.95f, 5.0f};
     polar_test::WritePolar(dir + "polar.bin", model);
-    std::ofstream(dir + "proprun.ini") << "1\n" << dir << "perfpnts.in\n" << dir
-                                       << "perfpnts.out\n" << dir << "polar.bin\n" << dir
-                                       << "ERROR.OUT\n/install\n";
+    std::ofstream(dir + "proprun.ini") << "1\n"
+                                       << dir << "perfpnts.in\n"
+                                       << dir << "perfpnts.out\n"
+                                       << dir << "polar.bin\n"
+                                       << dir << "ERROR.OUT\n/install\n";
     const std::string control = dir + "proprun.ini";
 
     ResetDatabase();

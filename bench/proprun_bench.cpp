@@ -26,7 +26,8 @@ std::string OptimumDeck() {
         deck << "2\t10\t3\t9\t" << J << "\t0.2\t\n150\t\n1\t" << CT << "\t" << CT * 0.01f
              << "\t\n1\nDRAG\t0.3\t0.0000\nBenchmark propeller\n0\n8\n";
         for (int k = 1; k <= 8; ++k)
-            deck << 0.2f + 0.09f * static_cast<float>(k) << "\t" << 0.03f - 0.002f * k << "\t0.5\t\n";
+            deck << 0.2f + 0.09f * static_cast<float>(k) << "\t" << 0.03f - 0.002f * k
+                 << "\t0.5\t\n";
         deck << 30.0f + 4.0f * static_cast<float>(i)
              << "\t2\t1.4\t288.15\t1.46e-05\t1.225\t340.3\t\n888.888\n";
     }
@@ -44,8 +45,11 @@ void BM_ProprunOptimumDeck(benchmark::State& state) {
     const std::string dir = std::string(made) + "/";
     std::ofstream(dir + "first.in") << OptimumDeck();
     polar_test::WritePolar(dir + "polar.bin", polar_test::PolarModel());
-    std::ofstream(dir + "proprun.ini") << "1\n" << dir << "first.in\n" << dir << "first.out\n"
-                                       << dir << "polar.bin\n" << dir << "ERROR.OUT\n/install\n";
+    std::ofstream(dir + "proprun.ini") << "1\n"
+                                       << dir << "first.in\n"
+                                       << dir << "first.out\n"
+                                       << dir << "polar.bin\n"
+                                       << dir << "ERROR.OUT\n/install\n";
     const std::string control = dir + "proprun.ini";
     ResetDatabase();
     bool failed = Proprun(control.c_str()) != 0;  // reads the polar tables
@@ -64,9 +68,9 @@ void BM_ProprunOptimumDeck(benchmark::State& state) {
     if (!failed && (reports != kCases || geometries != kCases))
         state.SkipWithError("not every case was designed");
     state.counters["cases"] = kCases;
-    state.counters["time_per_case"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kCases,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_case"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCases,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (const char* name : {"first.in", "first.out", "polar.bin", "proprun.ini", "ERROR.OUT"})
         std::remove((dir + name).c_str());
     std::remove(made);

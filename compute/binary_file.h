@@ -62,8 +62,8 @@ protected:
     // `filled` bytes that the file delivered are ever looked at).
     std::unique_ptr<unsigned char[]> buffer;
     std::size_t capacity = 0;
-    std::size_t position = 0;           // next unread byte of `buffer`
-    std::size_t filled = 0;             // bytes of `buffer` that hold file data
+    std::size_t position = 0;  // next unread byte of `buffer`
+    std::size_t filled = 0;    // bytes of `buffer` that hold file data
 };
 
 class RBinaryFile : public BinaryFile {

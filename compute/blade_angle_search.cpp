@@ -134,11 +134,10 @@ int computeBetaThrottleFactor(float* factor, const float* magnitude, const float
     return 0;
 }
 
-int computeNewBladeAngle(int* firstTry, const AlphaRangeFlags* range,
-                         const int* wakeUnconverged, int* notpos, const float* computed,
-                         float* bladeAngle, const float* target, const float* referenceAngle,
-                         float* offset, const float* baseStep, const int* iteration,
-                         const int* iterationLimit) {
+int computeNewBladeAngle(int* firstTry, const AlphaRangeFlags* range, const int* wakeUnconverged,
+                         int* notpos, const float* computed, float* bladeAngle, const float* target,
+                         const float* referenceAngle, float* offset, const float* baseStep,
+                         const int* iteration, const int* iterationLimit) {
     const float beta = *bladeAngle;
     const float y = *computed;
     const float t = *target;

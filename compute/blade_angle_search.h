@@ -47,11 +47,10 @@ int computeBetaThrottleFactor(float* factor, const float* magnitude, const float
 // reached; the angle is then kept. Clears `firstTry` on the first call of a
 // point. At try `iterationLimit` it writes the record table (unsorted, then
 // sorted by |deviation|) to the error file and returns the best try's angle.
-int computeNewBladeAngle(int* firstTry, const AlphaRangeFlags* range,
-                         const int* wakeUnconverged, int* notpos, const float* computed,
-                         float* bladeAngle, const float* target, const float* referenceAngle,
-                         float* offset, const float* baseStep, const int* iteration,
-                         const int* iterationLimit);
+int computeNewBladeAngle(int* firstTry, const AlphaRangeFlags* range, const int* wakeUnconverged,
+                         int* notpos, const float* computed, float* bladeAngle, const float* target,
+                         const float* referenceAngle, float* offset, const float* baseStep,
+                         const int* iteration, const int* iterationLimit);
 
 // offset = angles[index] - reference; `angles` is indexed from 1.
 int getCurrBladeAngleOffset(const int* index, const float* angles, const float* reference,

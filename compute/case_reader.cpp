@@ -31,8 +31,8 @@ bool ReadHeader(float* advanceRatio, int* ngauss) {
         !ReadDeckFloat(&geom_.AFTARGET, "the activity factor record"))
         return false;
     if (num > kMaxNum) {
-        ERROR_FILE << "\nNUM =" << std::setw(3) << num << " EXCEEDS MAXIMUM OF"
-                   << std::setw(3) << kMaxNum;
+        ERROR_FILE << "\nNUM =" << std::setw(3) << num << " EXCEEDS MAXIMUM OF" << std::setw(3)
+                   << kMaxNum;
         Halt();
         return false;
     }
@@ -61,8 +61,7 @@ bool ReadHeader(float* advanceRatio, int* ngauss) {
 // Record 3: the displacement velocity (type 1) or the prescribed load
 // (types 2 and 3), normalised by J^2 pi/8 (thrust) or J^3 pi/8 (power).
 bool ReadLoad(float J) {
-    if (s123_.CODE == 1)
-        return ReadDeckFloat(&geom_.WBAR, "the displacement velocity record");
+    if (s123_.CODE == 1) return ReadDeckFloat(&geom_.WBAR, "the displacement velocity record");
     if (s123_.CODE != 2 && s123_.CODE != 3) return true;
     if (!ReadDeckInt(&gopt2_.KCOEF, "the load kind of the load record") ||
         !ReadDeckFloat(&gopt2_.COEF, "the load value of the load record") ||
@@ -100,8 +99,11 @@ bool ReadInflow() {
     if (!ReadDeckWord(&word, "the inflow record")) return false;
     if (word == "UNIFORM") return true;
     if (word != "NONUNIFORM") {
-        ERROR_FILE << "\nERROR READ  " << word << " << BUT EXPECTED " << "UNIFORM" << " OR "
-                   << "NONUNIFORM" << "\n  ---PROGRAM HALTED";
+        ERROR_FILE << "\nERROR READ  " << word << " << BUT EXPECTED "
+                   << "UNIFORM"
+                   << " OR "
+                   << "NONUNIFORM"
+                   << "\n  ---PROGRAM HALTED";
         Halt();
         return false;
     }
@@ -141,7 +143,8 @@ bool ReadInflow() {
     }
     float station[kGridSize];
     for (int k = 0; k <= s123_.NUM; ++k)
-        station[k] = RadiusAtAngle(static_cast<float>(k) * geom_.PI / static_cast<float>(s123_.NUM));
+        station[k] =
+            RadiusAtAngle(static_cast<float>(k) * geom_.PI / static_cast<float>(s123_.NUM));
     int lastT = s123_.NUM, lastS = rows - 1, firstS = 0, firstT = 0;
     line_1(radius, velded, station, behind_.VELDED, &lastT, &lastS, &firstS, &firstT);
     if (except_ != 0) return false;

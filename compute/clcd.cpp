@@ -64,8 +64,8 @@ void get_nearest_tbyc_DB_index(const float* tbyc, int32_t* tcIndex) {
 
 // ---- CLCD ----------------------------------------------------------------
 
-CLCD::CLCD(float* data, const int& d1, const int& d2, const int& d3, const int& d4,
-           const int& d5, const int32_t* nalpha_, const float* alphadb_)
+CLCD::CLCD(float* data, const int& d1, const int& d2, const int& d3, const int& d4, const int& d5,
+           const int32_t* nalpha_, const float* alphadb_)
     : dims{d1, d2, d3, d4, d5},
       offset(-(1 + d1 + d1 * d2 + d1 * d2 * d3 + d1 * d2 * d3 * d4 + d1 * d2 * d3 * d4 * d5)),
       nangles(0),
@@ -145,8 +145,7 @@ float CLCD::angleInterp(int set, float alpha, int i, int i2, int i3, int i4, int
 
 Get_Design_CLCD::Get_Design_CLCD(float* data, const int& d1, const int& d2, const int& d3,
                                  const int& d4, const int& d5, const int32_t* nalpha_,
-                                 const float* alphadb_, uint16_t* flags_,
-                                 const int32_t* machIndex_)
+                                 const float* alphadb_, uint16_t* flags_, const int32_t* machIndex_)
     : CLCD(data, d1, d2, d3, d4, d5, nalpha_, alphadb_), flags(flags_), machIndex(machIndex_) {}
 
 float Get_Design_CLCD::get_design_CLCD(const int& station, const int& set, const int& reyIndex,

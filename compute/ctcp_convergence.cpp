@@ -55,8 +55,8 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     if (!converged && p.iterations <= *limit && !p.gaveUp && !oscillating) {
         *bladeAngle = *offset + *referenceAngle;
         computeNewBladeAngle(&p.firstTry, range, &p.wakeUnconverged, &p.notpos, computed,
-                             bladeAngle, target, referenceAngle, offset, baseStep,
-                             &p.iterations, limit);
+                             bladeAngle, target, referenceAngle, offset, baseStep, &p.iterations,
+                             limit);
         if (p.notpos == 0) {
             const int m = s123_.NUMM1;
             initcl_(look, stations, &m, gspec_.BETAG, offset);

@@ -27,9 +27,8 @@ std::ostream& operator<<(std::ostream& out, Num n) {
 
 float RigidHelixCoefficient(int kind, float* coefficients) {
     float result = 0.0f;
-    ctorcz_(&result, gauss_.GABSC, gauss_.GWGHT, &kind, &geom_.NBLADE, &gauss_.NGAUSS,
-            coefficients, &s123_.NUMM1, &geom_.XHUB, &geom_.LAMBDA, &geom_.LAMW, &geom_.WBAR,
-            drag_.CDCLG);
+    ctorcz_(&result, gauss_.GABSC, gauss_.GWGHT, &kind, &geom_.NBLADE, &gauss_.NGAUSS, coefficients,
+            &s123_.NUMM1, &geom_.XHUB, &geom_.LAMBDA, &geom_.LAMW, &geom_.WBAR, drag_.CDCLG);
     return result;
 }
 
@@ -107,12 +106,15 @@ void WriteInputs(const std::string& label, float shown) {
                 << (s123_.CODE == 3 ? "GENERALIZED DESIGN              "
                                     : "CLASSICAL DESIGN                ")
                 << "\n";
-    OUTPUT_FILE << "\n\n    BASIC INPUTS :" << "\n    ========================\n\n"
-                << k22 << label << " = " << shown << "\n" << k22 << "ADVANCE RATIO = " << J
-                << "\n" << k22 << "BLADE NUMBER  = " << static_cast<float>(geom_.NBLADE) << "\n"
+    OUTPUT_FILE << "\n\n    BASIC INPUTS :"
+                << "\n    ========================\n\n"
+                << k22 << label << " = " << shown << "\n"
+                << k22 << "ADVANCE RATIO = " << J << "\n"
+                << k22 << "BLADE NUMBER  = " << static_cast<float>(geom_.NBLADE) << "\n"
                 << k22 << "HUB DIAMETER  = " << geom_.XHUB << "\n";
     if (s123_.CODE == 3) {
-        OUTPUT_FILE << "\n" << k22 << "SPECIFIED SHAPE OF THE CIRCULATION DISTRIBUTION :\n"
+        OUTPUT_FILE << "\n"
+                    << k22 << "SPECIFIED SHAPE OF THE CIRCULATION DISTRIBUTION :\n"
                     << "                            X         CIRC\n\n";
         for (int k = 1; k <= gspec_.NCIRC; ++k)
             OUTPUT_FILE << k22 << Num{gspec_.XCIRC[k]} << Num{gspec_.CIRC[k]} << "\n";
@@ -164,10 +166,13 @@ void WriteSummary(float cts, float cps) {
     const float CP = cps * J * J * J * geom_.PI / 8.0f;
     OUTPUT_FILE << "\n\n";
     if (s123_.CODE == 1 || s123_.CODE == 2)
-        OUTPUT_FILE << k20 << "DISP. VEL.  " << " = " << Num{geom_.WBAR} << "\n";
-    OUTPUT_FILE << k20 << "THRUST COEFF" << " = " << Num{CT} << "\n" << k20 << "POWER COEFF "
-                << " = " << Num{CP} << "\n" << k20 << kEfficiencyKey << Num{efficiency}
-                << "\n";
+        OUTPUT_FILE << k20 << "DISP. VEL.  "
+                    << " = " << Num{geom_.WBAR} << "\n";
+    OUTPUT_FILE << k20 << "THRUST COEFF"
+                << " = " << Num{CT} << "\n"
+                << k20 << "POWER COEFF "
+                << " = " << Num{CP} << "\n"
+                << k20 << kEfficiencyKey << Num{efficiency} << "\n";
 }
 
 }  // namespace
@@ -198,11 +203,17 @@ int timstm_(std::time_t* /*start*/) {
         std::strftime(stamp, sizeof stamp, "%H:%m/%d/%y", local);
     OUTPUT_FILE << "\n\n   ++++++++++++++++++++++++++++++++++++++++++++++"
                 << "\n\n   SKARVel run completed on (DD/MM/YY)   : " << stamp << "\n";
-    OUTPUT_FILE << "</td>\n" << "<td>  </td>\n" << "</tr>\n" << "<tr>\n";
+    OUTPUT_FILE << "</td>\n"
+                << "<td>  </td>\n"
+                << "</tr>\n"
+                << "<tr>\n";
     for (int i = 0; i < 3; ++i) OUTPUT_FILE << "<td> </td>\n";
-    OUTPUT_FILE << "</tr>\n" << "</table></pre>\n"
+    OUTPUT_FILE << "</tr>\n"
+                << "</table></pre>\n"
                 << "<script id=\"source\" language=\"javascript\" type=\"text/javascript\" src=\""
-                << "//" << root_directory << "/flot/plotPolar.js" << "\"></script>\n"
-                << "</body>\n" << "</html>\n";
+                << "//" << root_directory << "/flot/plotPolar.js"
+                << "\"></script>\n"
+                << "</body>\n"
+                << "</html>\n";
     return 0;
 }

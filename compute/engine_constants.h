@@ -101,8 +101,8 @@ constexpr float kAngleSearchTolerance = 0.0017449999f;
 // Pitch angles of at most 14 degrees are therefore lifted linearly onto
 // [5, 14] degrees, beta' = beta * 9/14 degrees + 5 degrees (sign kept), so
 // that no working angle is flatter than 5 degrees:
-constexpr float kLiftedPitchLimit = 0.2443f;    // 14 deg: angles up to this are lifted
-constexpr float kLiftedPitchSpan = 0.15705f;    // 9 deg = 14 - 5: span they are lifted onto
+constexpr float kLiftedPitchLimit = 0.2443f;      // 14 deg: angles up to this are lifted
+constexpr float kLiftedPitchSpan = 0.15705f;      // 9 deg = 14 - 5: span they are lifted onto
 constexpr float kMinimumWorkingPitch = 0.08725f;  // 5 deg: the lowest working angle
 // An unlifted angle below 5 degrees (a nearly flat helix) takes the
 // exponential forms of the factors instead of the general asymptotic one.
@@ -160,7 +160,7 @@ constexpr float kMetresPerSecondPerKnot = 0.514444f;  // 1852 m / 3600 s, to six
 constexpr float kFeetPerMetre = 3.28084f;
 constexpr float kNewtonsPerPoundForce = 4.4482203f;
 constexpr float kPoundsForcePerNewton = 0.224809f;
-constexpr float kWattsPerHorsepower = 745.7f;         // mechanical horsepower, to four places
+constexpr float kWattsPerHorsepower = 745.7f;  // mechanical horsepower, to four places
 constexpr float kKilowattsPerHorsepower = 0.7457f;
 constexpr float kWattsPerKilowatt = 1000.0f;
 constexpr float kSquareMetresPerSquareFoot = 0.092903f;

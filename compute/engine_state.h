@@ -21,31 +21,31 @@
 #include "compute/checked_output.h"
 
 // ---- capacities --------------------------------------------------------
-constexpr int kMaxNum = 12;           // lifting-line intervals (NUM)
-constexpr int kGridSize = 21;         // grid-point arrays (j = 0..20)
-constexpr int kMaxDragRecords = 20;   // DRAG records per case
+constexpr int kMaxNum = 12;          // lifting-line intervals (NUM)
+constexpr int kGridSize = 21;        // grid-point arrays (j = 0..20)
+constexpr int kMaxDragRecords = 20;  // DRAG records per case
 // Prescribed circulation shape records: a design deck carries one per row of
 // the project's radial table (up to 30 rows and an appended tip row).
 constexpr int kMaxShapeRecords = 32;
-constexpr int kMaxGauss = 9;          // points of the largest quadrature rule
-constexpr int kMaxPolarGrid = 25;     // values per polar grid axis
-constexpr int kMaxPolarAngles = 30;   // angles per polar set
-constexpr int kMaxBladeStations = 32; // blade stations of a design case
+constexpr int kMaxGauss = 9;           // points of the largest quadrature rule
+constexpr int kMaxPolarGrid = 25;      // values per polar grid axis
+constexpr int kMaxPolarAngles = 30;    // angles per polar set
+constexpr int kMaxBladeStations = 32;  // blade stations of a design case
 
 // ---- file streams and flags -------------------------------------------
-extern thread_local std::ifstream INI_FILE;     // control file "proprun.ini"
-extern thread_local std::ifstream INPUT_FILE;   // input deck
+extern thread_local std::ifstream INI_FILE;         // control file "proprun.ini"
+extern thread_local std::ifstream INPUT_FILE;       // input deck
 extern thread_local CheckedOutputFile OUTPUT_FILE;  // computations output file
 extern thread_local CheckedOutputFile ERROR_FILE;   // error file
-extern thread_local std::string root_directory; // installation root (report script paths)
+extern thread_local std::string root_directory;     // installation root (report script paths)
 extern thread_local bool isStandardAtmosphere;
-extern thread_local int except_;                // 0 while all is well, else a status code
-extern thread_local int point_number;           // running number of the analysed point
-extern thread_local bool loadPolarDatabase;     // polar tables must be (re)read
+extern thread_local int except_;             // 0 while all is well, else a status code
+extern thread_local int point_number;        // running number of the analysed point
+extern thread_local bool loadPolarDatabase;  // polar tables must be (re)read
 // Polar coefficient tables (both sets), owned by the engine; freed by CleanUp.
 // Shared with the worker threads of a run, which only read them.
 extern thread_local std::shared_ptr<float[]> polar;
-extern thread_local std::size_t polar_size;     // number of floats held by `polar`
+extern thread_local std::size_t polar_size;  // number of floats held by `polar`
 
 class Get_Design_CLCD;
 extern thread_local Get_Design_CLCD* Get_CLCD;  // design lookup of the current case
@@ -79,11 +79,11 @@ struct Gauss {
 extern thread_local Gauss gauss_;
 
 struct Gopt1 {
-    float PHI[kGridSize];                     // grid angles j*pi/NUM
-    float HMAT[2][kGridSize][kGridSize];      // [axial|tangential][j][n]
-    float GSOL[3][kGridSize][kGridSize];      // [slice][j][n]
-    float CTAB[kMaxNum + 1][kMaxNum + 1];     // cos(i*phi_j)
-    float STAB[kMaxNum + 1][kMaxNum + 1];     // sin(i*phi_j)
+    float PHI[kGridSize];                  // grid angles j*pi/NUM
+    float HMAT[2][kGridSize][kGridSize];   // [axial|tangential][j][n]
+    float GSOL[3][kGridSize][kGridSize];   // [slice][j][n]
+    float CTAB[kMaxNum + 1][kMaxNum + 1];  // cos(i*phi_j)
+    float STAB[kMaxNum + 1][kMaxNum + 1];  // sin(i*phi_j)
 };
 extern thread_local Gopt1 gopt1_;
 
@@ -111,15 +111,15 @@ struct Behind {
 extern thread_local Behind behind_;
 
 struct Gspec {
-    float BETAG[kGridSize];   // pitch angles at grid points (rad)
-    float ACIRC[20];          // Fourier coefficients of the prescribed shape
+    float BETAG[kGridSize];             // pitch angles at grid points (rad)
+    float ACIRC[20];                    // Fourier coefficients of the prescribed shape
     float CIRC[kMaxShapeRecords + 2];   // shape values, 0 at hub and tip
     float XCIRC[kMaxShapeRecords + 2];  // their radii, XHUB .. 1.0
-    float CSCALE;             // scale applied to the shape
-    float BETAOLD[20];        // performance analysis: previous pitch angles
-    float WORK1[20];          // performance analysis scratch
-    float WORK2[20];          // performance analysis scratch
-    int32_t NCIRC;            // number of shape records read
+    float CSCALE;                       // scale applied to the shape
+    float BETAOLD[20];                  // performance analysis: previous pitch angles
+    float WORK1[20];                    // performance analysis scratch
+    float WORK2[20];                    // performance analysis scratch
+    int32_t NCIRC;                      // number of shape records read
 };
 extern thread_local Gspec gspec_;
 
@@ -136,11 +136,11 @@ struct Shape {
     // the angles of the two sets follow each other (interleaved).
     int32_t NALPHA[2];
     float ALPHADB[kMaxPolarAngles][2];
-    int32_t NSTA;                      // blade stations of the design case
-    float XSTA[kMaxBladeStations + 1]; // station radii (1-based)
-    float TSTA[kMaxBladeStations + 1]; // thickness
-    float CSTA[kMaxBladeStations + 1]; // chord
-    float BSTA[kMaxBladeStations + 1]; // blade angle (rad)
+    int32_t NSTA;                       // blade stations of the design case
+    float XSTA[kMaxBladeStations + 1];  // station radii (1-based)
+    float TSTA[kMaxBladeStations + 1];  // thickness
+    float CSTA[kMaxBladeStations + 1];  // chord
+    float BSTA[kMaxBladeStations + 1];  // blade angle (rad)
 };
 extern thread_local Shape shape_;
 

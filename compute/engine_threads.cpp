@@ -21,7 +21,8 @@ int EngineThreadCount() {
     if (const char* text = std::getenv("SKARVEL_THREADS")) {
         char* end = nullptr;
         const long value = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && value > 0) return value > 256 ? 256 : static_cast<int>(value);
+        if (end != text && *end == '\0' && value > 0)
+            return value > 256 ? 256 : static_cast<int>(value);
     }
 #if SKARVEL_ENGINE_THREADS
     const unsigned hardware = std::thread::hardware_concurrency();

@@ -50,8 +50,7 @@ bool CheckCounts(const OperatingBlock& block) {
 }  // namespace
 
 int getInputs(const char* const* reportWords, const char* const* scaleWords,
-              const char* const* loadWords, float* constant, float* factor,
-              OperatingBlock* block) {
+              const char* const* loadWords, float* constant, float* factor, OperatingBlock* block) {
     OperatingBlock& b = *block;
     b = OperatingBlock();
 

@@ -51,5 +51,4 @@ struct OperatingBlock {
 // (or blade angle) must be less than 99", a count below 1 likewise, so the
 // caller may loop over the counts without further checks. Returns 0.
 int getInputs(const char* const* reportWords, const char* const* scaleWords,
-              const char* const* loadWords, float* constant, float* factor,
-              OperatingBlock* block);
+              const char* const* loadWords, float* constant, float* factor, OperatingBlock* block);

@@ -52,7 +52,7 @@ struct BladeGeometry {
     float camber[kMaxGeometryPoints + 1] = {};
     float tbyc[kMaxGeometryPoints + 1] = {};
     float twistDeg[kMaxGeometryPoints + 1] = {};
-    float activityFactor = 0;   // as reported: prescribed, else computed
+    float activityFactor = 0;  // as reported: prescribed, else computed
     // The same geometry at the grid points i = 1..NUM-1 (chord also at the
     // hub and tip): chord/D, scaled to a prescribed activity factor, and
     // twist in degrees. The stations take them in metres and radians once
@@ -185,10 +185,9 @@ float degreeFactor() {
 std::unique_ptr<Get_Performance_CLCD> makeLookup(PerfStations* s) {
     const PolarDims d = polar_dimensions(PolarLayout::Performance);
     return std::make_unique<Get_Performance_CLCD>(
-        polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA,
-        &shape_.ALPHADB[0][0], s->flags, s->tbyc, s->camber, s->reynolds, s->mach, nullptr,
-        shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB, &shape_.NREY, &shape_.NMACH,
-        &shape_.NTC, &shape_.NCAMB);
+        polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA, &shape_.ALPHADB[0][0],
+        s->flags, s->tbyc, s->camber, s->reynolds, s->mach, nullptr, shape_.REYDB, shape_.MACHDB,
+        shape_.TCDB, shape_.CAMBDB, &shape_.NREY, &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
 }
 
 bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
@@ -310,8 +309,7 @@ bool PerformanceAnalysis::checkBlock(const OperatingBlock& b) const {
     } positive[] = {{"the diameter of an operating-point block", b.diameter},
                     {"the density of an operating-point block", b.density},
                     {"the speed of sound of an operating-point block", b.soundSpeed},
-                    {"the kinematic viscosity of an operating-point block",
-                     b.kinematicViscosity}};
+                    {"the kinematic viscosity of an operating-point block", b.kinematicViscosity}};
     for (const auto& p : positive) {
         if (!(p.value > 0.0f)) {
             ReportDeckValue(p.field, p.value, "must be positive");
@@ -351,8 +349,7 @@ SweepPoint PerformanceAnalysis::sweepPoint(const OperatingBlock& b, int j) const
     return p;
 }
 
-void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset,
-                                      bool liftLimits) {
+void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset, bool liftLimits) {
     const int m = s123_.NUMM1;
     const int withEnds = 1;
     initmr_(&stations, &m, &withEnds, behind_.VELDED, gspec_.BETAG, &flow);
@@ -408,23 +405,22 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
             else
                 newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
         }
-        stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow,
-                                      &wakeRing_, pass);
+        stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
+                                      pass);
     }
     *passes = q;
 
     for (int i = 1; i <= m; ++i) {
         s.cd[i] = blade_->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
                                         s.cambIndex[i], s.tcIndex[i], 2);
-        const float cl =
-            std::fabs(s.cl[i]) <= 1e-6f ? std::copysign(1e-6f, s.cl[i]) : s.cl[i];
+        const float cl = std::fabs(s.cl[i]) <= 1e-6f ? std::copysign(1e-6f, s.cl[i]) : s.cl[i];
         s.cdByCl[i] = s.cd[i] / cl;
     }
     return true;
 }
 
-bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint& sweep,
-                                       int k, float* offset, PointResult* result) {
+bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k,
+                                       float* offset, PointResult* result) {
     const bool angleMode = b.loadWord == "ANGLE";
     const char* mode = b.loadWord.c_str();
     const StationFlow& flow = sweep.flow;
@@ -442,9 +438,8 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     for (;;) {
         if (!solveWake(flow, *offset, &pass, &passes)) return false;
         if (passes >= kMaxWakePasses) search.wakeUnconverged = 1;
-        get_thrust_torque(&stations, &m, gspec_.BETAG, behind_.VELDED, &flow.lambda,
-                          &diameter_, &geom_.NBLADE, &loadList.ct[k], &loadList.cp[k],
-                          &efficiency);
+        get_thrust_torque(&stations, &m, gspec_.BETAG, behind_.VELDED, &flow.lambda, &diameter_,
+                          &geom_.NBLADE, &loadList.ct[k], &loadList.cp[k], &efficiency);
         if (angleMode) break;
         if (!Check_CtCp_Convergence(blade_.get(), &stations, loadList.cp, loadList.ct,
                                     loadList.targets, &k, &computed, &target, &relative, mode,
@@ -518,11 +513,20 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     }
 
     if (!angleMode) {
-        StartAngleInputs in{geometry.x,          geometry.chordByD, geometry.camber,
-                            geometry.tbyc,       geometry.twistDeg, geometry.count,
-                            geometry.referenceRadius, chordScale_,   stations.x,
-                            behind_.VELDED,      s123_.NUM,         loadList.loads[1],
-                            b.advanceCount,      sweepFlows};
+        StartAngleInputs in{geometry.x,
+                            geometry.chordByD,
+                            geometry.camber,
+                            geometry.tbyc,
+                            geometry.twistDeg,
+                            geometry.count,
+                            geometry.referenceRadius,
+                            chordScale_,
+                            stations.x,
+                            behind_.VELDED,
+                            s123_.NUM,
+                            loadList.loads[1],
+                            b.advanceCount,
+                            sweepFlows};
         section = PerfStations();
         strt75_(single_.get(), &section, &in, startAngles);
         if (except_ != 0) return false;
@@ -636,8 +640,7 @@ bool PerformanceAnalysis::analyseAdvanceRatiosInParallel(const OperatingBlock& b
                     worker.blade_ = makeLookup(&stations);
                     worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
                         u.points.push_back(ReportedPoint{r, stations, {}});
-                        std::memcpy(u.points.back().wakeAngles, gspec_.BETAG,
-                                    sizeof gspec_.BETAG);
+                        std::memcpy(u.points.back().wakeAngles, gspec_.BETAG, sizeof gspec_.BETAG);
                     });
                     u.finalStations = stations;
                     u.finalLoads = loadList;

@@ -25,8 +25,8 @@
 // analysis, with its flag set to 1 at entry. The capacities come from
 // compute/lifting_line.h.
 // Returns 0; failures are an ERROR_FILE line and a non-zero except_.
-int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution,
-             int* pivots, int* numm1, bool* loadPolarDatabase);
+int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution, int* pivots,
+             int* numm1, bool* loadPolarDatabase);
 
 // Reads the records of the current performance case from INPUT_FILE (where
 // g_geom__ would start) up to its case-end marker, with the checks g_geom__

@@ -18,10 +18,20 @@ const float kWeights9[9] = {0.08127f, 0.18064f, 0.26061f, 0.31234f, 0.33023f,
 
 bool SelectGaussRule(int points) {
     switch (points) {
-        case 5: gauss_.GABSC = kNodes5; gauss_.GWGHT = kWeights5; break;
-        case 7: gauss_.GABSC = kNodes7; gauss_.GWGHT = kWeights7; break;
-        case 9: gauss_.GABSC = kNodes9; gauss_.GWGHT = kWeights9; break;
-        default: return false;
+        case 5:
+            gauss_.GABSC = kNodes5;
+            gauss_.GWGHT = kWeights5;
+            break;
+        case 7:
+            gauss_.GABSC = kNodes7;
+            gauss_.GWGHT = kWeights7;
+            break;
+        case 9:
+            gauss_.GABSC = kNodes9;
+            gauss_.GWGHT = kWeights9;
+            break;
+        default:
+            return false;
     }
     gauss_.NGAUSS = points;
     return true;

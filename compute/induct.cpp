@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "compute/engine_constants.h"
 #include "compute/engine_state.h"
 #include "compute/grid_radius.h"
-#include "compute/engine_constants.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
     const float o1 = HoldMagnitude(B * (p - 1.0f) / (p * u));
     r.axial = p >= 1.0f ? o1 : (-std::sqrt(p) * o1 / CappedExp(q)) * taper;
     const float o2 = -B * (p - 1.0f);
-    r.tangential =
-        p <= 1.0f ? o2 : HoldMagnitude(-std::sqrt(p) * o2 / CappedExp(-q)) * taper;
+    r.tangential = p <= 1.0f ? o2 : HoldMagnitude(-std::sqrt(p) * o2 / CappedExp(-q)) * taper;
     return r;
 }
 
@@ -103,9 +102,8 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle) {
     // Small pitch angles are lifted to a magnitude of at least 5 degrees.
     float beta = betai;
     if (std::fabs(betai) <= kLiftedPitchLimit)
-        beta = betai >= 0.0f
-                   ? betai * kLiftedPitchSpan / kLiftedPitchLimit + kMinimumWorkingPitch
-                   : betai * kLiftedPitchSpan / kLiftedPitchLimit - kMinimumWorkingPitch;
+        beta = betai >= 0.0f ? betai * kLiftedPitchSpan / kLiftedPitchLimit + kMinimumWorkingPitch
+                             : betai * kLiftedPitchSpan / kLiftedPitchLimit - kMinimumWorkingPitch;
     v.beta = beta;
     v.tanBeta = std::tan(beta);
     v.cosBeta = std::cos(beta);
@@ -119,8 +117,7 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle) {
     return v;
 }
 
-InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nblade,
-                               float* ratio) {
+InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nblade, float* ratio) {
     const float B = static_cast<float>(nblade);
     InductionPair r;
     if (std::fabs(xc) <= kAxisRadius) {

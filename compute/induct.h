@@ -12,12 +12,12 @@
 
 // The pitch of the trailing vortex leaving one grid point.
 struct VortexPitch {
-    float betai = 0;   // hydrodynamic pitch angle (radians), as given or from LAMW
-    float beta = 0;    // working angle: small angles lifted (engine_constants.h)
+    float betai = 0;  // hydrodynamic pitch angle (radians), as given or from LAMW
+    float beta = 0;   // working angle: small angles lifted (engine_constants.h)
     float tanBeta = 0;
     float cosBeta = 0;
     float sinBeta = 0;
-    float delta = 0;   // |beta - pi/2|
+    float delta = 0;  // |beta - pi/2|
     // Functions of k = cot(beta) of the general form.
     float k = 0, A1 = 0, m2 = 0, A1plus1 = 0, fFactor = 0;
 };

@@ -48,7 +48,8 @@ int interpolate_quadratic(float* xs, float* ys, float* xt, float* yt, int* lastT
                           int* firstS, int* firstT) {
     if (!Spans(xs, xt, *firstS, *lastS, *firstT, *lastT)) {
         OUTPUT_FILE << "THE RANGE OF USER SUPPLIED RADIAL STATIONS SPANS X=" << xs[*firstS] << ","
-                    << xs[*lastS] << "\nFOR INTERPOLATION PURPOSES, THE RANGE OF INPUTS FOR GEOMETRY"
+                    << xs[*lastS]
+                    << "\nFOR INTERPOLATION PURPOSES, THE RANGE OF INPUTS FOR GEOMETRY"
                     << "\nMUST AT LEAST SPAN THE RADII OF " << xt[*firstT] << "," << xt[*lastT]
                     << " --- PROGRAM HALTED. (SORRY, NO WAY OUT OF IT!)";
         except_ = 1;

@@ -42,8 +42,9 @@ int fact_h__(int* n, float* ha, float* ht, int* m) {
             T += static_cast<float>(k) * (hub ? 1.0f : sign) * tables.GSOL[t][point][k];
             sign = -sign;
         }
-        result[t - 1] = hub ? kEndPointPi * (S + T)
-                            : -kEndPointPi * std::cos(static_cast<float>(harmonic) * kEndPointPi) * (S + T);
+        result[t - 1] =
+            hub ? kEndPointPi * (S + T)
+                : -kEndPointPi * std::cos(static_cast<float>(harmonic) * kEndPointPi) * (S + T);
     }
     *ha = result[0];
     *ht = result[1];
@@ -87,9 +88,9 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
 // system; false when a solve failed (`status`, the thread's except_, set).
 // The thread's blocks come as arguments that the compiler does not see
 // through, so the loops do not look them up again and again.
-[[gnu::noipa]] bool InducedVelocityTables(Geom& geom, Gopt1& tables, const float* givenPitch,
-                                          int N, int M, float* collocation, int* pivots1,
-                                          float* rhs, float* solution, int& status) {
+[[gnu::noipa]] bool InducedVelocityTables(Geom& geom, Gopt1& tables, const float* givenPitch, int N,
+                                          int M, float* collocation, int* pivots1, float* rhs,
+                                          float* solution, int& status) {
     // Both induction factors of every vortex point i at every control point
     // m; what depends on the vortex alone is taken once per vortex.
     float x[kMaxUnknowns];
@@ -159,8 +160,8 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
     const int N = *num;
     const int M = *numm1;
     if (N < 1 || N > kMaxNum || M != N - 1) {
-        ERROR_FILE << "\n\n          NUM = " << N << ", NUMM1 = " << M
-                   << ": NUM MUST LIE IN 1.." << kMaxNum << " AND NUMM1 = NUM - 1-PROGRAM HALTED";
+        ERROR_FILE << "\n\n          NUM = " << N << ", NUMM1 = " << M << ": NUM MUST LIE IN 1.."
+                   << kMaxNum << " AND NUMM1 = NUM - 1-PROGRAM HALTED";
         except_ = 1;
         return 0;
     }

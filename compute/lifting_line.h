@@ -34,9 +34,8 @@ int setup_();
 // Induced-velocity tables for the current pitch and, for problem types 1
 // and 2, the circulation coefficients of the rigid-helix wake (written to
 // coefficients[0..NUMM1-1]). Sets LAMW = (1 + WBAR) * LAMBDA.
-int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation,
-             float* rhs, float* solution, float* circulation, int* pivots1,
-             int* pivots2, int* firstCall);
+int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
+             float* solution, float* circulation, int* pivots1, int* pivots2, int* firstCall);
 
 // Same, on a LiftingLineWork.
 int gopt_1__(float* coefficients, LiftingLineWork* work);

@@ -39,8 +39,8 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
         if (*kind == 1)
             F[f] = (xf / lam - w * lw * xf / (xf * xf + lw * lw)) * (1.0f - lw * eps[f] / xf);
         else
-            F[f] = (xf / lam) * (1.0f + w * xf * xf / (xf * xf + lw * lw)) *
-                   (1.0f + xf * eps[f] / lw);
+            F[f] =
+                (xf / lam) * (1.0f + w * xf * xf / (xf * xf + lw * lw)) * (1.0f + xf * eps[f] / lw);
     }
     float sum = 0.0f;
     for (int n = 1; n <= *numm1; ++n) {
@@ -53,8 +53,8 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
     return 0;
 }
 
-int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode,
-           float* tanb, float* eps, int* firstCall) {
+int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode, float* tanb,
+           float* eps, int* firstCall) {
     // Inflow arrays at the Gauss radii, kept from the first call of a design.
     thread_local float thrdedGauss[kMaxGauss + 1];
     thread_local float veldedGauss[kMaxGauss + 1];
@@ -152,7 +152,8 @@ float fn_kiz__(float* lambda) {
 float fn_ekz__(float* lambda, float* kappa) {
     const float l = *lambda;
     const float l2 = l * l;
-    const float b = l2 * (2.0f / l - 2.0f * l / (l2 + 1.0f)) - 2.0f * l * std::log(1.0f + 1.0f / l2);
+    const float b =
+        l2 * (2.0f / l - 2.0f * l / (l2 + 1.0f)) - 2.0f * l * std::log(1.0f + 1.0f / l2);
     return (*kappa + b * l / 2.0f) / *kappa;
 }
 

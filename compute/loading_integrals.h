@@ -16,8 +16,8 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
 // mode 1: the coefficient of the given circulation; mode 0: the scale factor
 // of the circulation that meets *prescribed. *firstCall 1 (re)interpolates the
 // inflow arrays of behind_ to the Gauss radii and is then cleared.
-int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode,
-           float* tanb, float* eps, int* firstCall);
+int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode, float* tanb,
+           float* eps, int* firstCall);
 
 // kappa = 1 - lambda^2 ln(1 + 1/lambda^2).
 float fn_kiz__(float* lambda);

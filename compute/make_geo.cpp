@@ -29,15 +29,15 @@ constexpr float kStallLowering = 0.97f;           // design CL above stall -> 0.
 // lowerings; the cap only guards against tables that defeat that argument.
 constexpr int kMaxStallLowerings = 100;
 constexpr float kAngleTolerance = kAngleSearchTolerance;  // bracket width ending an angle search
-constexpr float kLiftTolerance = kAngleSearchTolerance;  // lift match of the camber search
+constexpr float kLiftTolerance = kAngleSearchTolerance;   // lift match of the camber search
 
 // Default thickness-to-chord ratio along the radius, for decks that give no
 // thickness (not const only because the interpolator takes plain pointers).
-float defaultTcRadius[] = {0.0f, 0.15f, 0.2f,  0.21f, 0.22f,  0.24f, 0.265f, 0.3f,   0.4f, 0.5f,
-                            0.6f, 0.7f,  0.8f,  0.9f,  0.95f,  0.975f, 0.98f, 0.99f,  1.0f};
-float defaultTcTable[] = {0.4f,   0.3f,    0.2f,   0.18f,  0.167f, 0.15f,  0.138f, 0.128f, 0.1052f,
-                      0.0829f, 0.0661f, 0.0571f, 0.052f, 0.0438f, 0.0394f, 0.0391f, 0.0384f,
-                      0.0338f, 0.0262f};
+float defaultTcRadius[] = {0.0f, 0.15f, 0.2f, 0.21f, 0.22f, 0.24f,  0.265f, 0.3f,  0.4f, 0.5f,
+                           0.6f, 0.7f,  0.8f, 0.9f,  0.95f, 0.975f, 0.98f,  0.99f, 1.0f};
+float defaultTcTable[] = {0.4f,    0.3f,    0.2f,    0.18f,   0.167f,  0.15f,  0.138f,
+                          0.128f,  0.1052f, 0.0829f, 0.0661f, 0.0571f, 0.052f, 0.0438f,
+                          0.0394f, 0.0391f, 0.0384f, 0.0338f, 0.0262f};
 constexpr int kDefaultTcCount = sizeof(defaultTcTable) / sizeof(defaultTcTable[0]);
 
 // Attack-angle bracket of the section search, fixed on the first pass of a case.
@@ -229,13 +229,15 @@ int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, f
             if (except_ != 0) return except_;
 
             int positive = 1, negative = 2;
-            const float clPlus = get_stall_cl(lookup, &k, &reyIndex, &cambIndex, &tcIndex, &positive);
+            const float clPlus =
+                get_stall_cl(lookup, &k, &reyIndex, &cambIndex, &tcIndex, &positive);
             const float clMinus =
                 get_stall_cl(lookup, &k, &reyIndex, &cambIndex, &tcIndex, &negative);
             if (clPlus == 0.0f || clMinus == 0.0f) {
-                ERROR_FILE << "\nWARNING: no stall lift coefficient in the polar tables for station "
-                           << k << " (radius " << shape_.XSTA[k]
-                           << "); the geometry of this and the following stations is not computed\n";
+                ERROR_FILE
+                    << "\nWARNING: no stall lift coefficient in the polar tables for station " << k
+                    << " (radius " << shape_.XSTA[k]
+                    << "); the geometry of this and the following stations is not computed\n";
                 *stallMissing = true;
                 return 0;
             }
@@ -252,8 +254,8 @@ int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, f
         // Attack angle of the design lift by bisection on the wide bracket;
         // where that lands beyond the stall (a lift curve that falls below
         // the design lift again), again on the attached-flow interval.
-        float alpha = AttackAngle(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], alphaLow,
-                                  alphaHigh);
+        float alpha =
+            AttackAngle(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], alphaLow, alphaHigh);
         float attachedLow = 0.0f, attachedHigh = 0.0f;
         if (AttachedInterval(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], &attachedLow,
                              &attachedHigh) &&
@@ -327,7 +329,8 @@ int thck_(float* thickness, int32_t* count, float* radii, float* cl, float* defa
             return 0;
         }
         if (k > 1 && !(x > radii[k - 1])) {
-            ReportDeckValue("blade station radius", x, "must exceed the radius of the station before");
+            ReportDeckValue("blade station radius", x,
+                            "must exceed the radius of the station before");
             return 0;
         }
     }
@@ -405,7 +408,8 @@ float get_stall_cl(Get_Design_CLCD* lookup, int* station, int* reyIndex, int* ca
     auto lift = [&](int i) {
         return LiftAt(lookup, *station, *reyIndex, *cambIndex, *tcIndex, shape_.ALPHADB[i - 1][0]);
     };
-    const int first = FirstLiftNotNegative(lookup, *station, *reyIndex, *cambIndex, *tcIndex, count);
+    const int first =
+        FirstLiftNotNegative(lookup, *station, *reyIndex, *cambIndex, *tcIndex, count);
     if (first <= 1) return 0.0f;
 
     const int from = *kind == 1 ? first - 1 : 1;
@@ -477,13 +481,13 @@ int calculate_geometry(float* coefficients, float* velDefect, float* V, float* c
     *liftAdjusted = 0;
     const bool targetMode = geom_.AFTARGET != 0.0f;
     for (;;) {
-        const int chordStatus = ComputeChords(coefficients, velDefect, *V, cl, chords, *D,
-                                              *thicknessGiven, defaultTc, scale, tc,
-                                              chordIncreased);
+        const int chordStatus =
+            ComputeChords(coefficients, velDefect, *V, cl, chords, *D, *thicknessGiven, defaultTc,
+                          scale, tc, chordIncreased);
         if (chordStatus != 0) return chordStatus;
-        const int sectionStatus = ComputeSections(cl, chords, *a, *nu, cdmin, camber, stallCl,
-                                                  liftAdjusted, reynolds, mach, tc, flags,
-                                                  &sectionsIncomplete);
+        const int sectionStatus =
+            ComputeSections(cl, chords, *a, *nu, cdmin, camber, stallCl, liftAdjusted, reynolds,
+                            mach, tc, flags, &sectionsIncomplete);
         if (sectionStatus != 0 || sectionsIncomplete) return sectionStatus;
 
         *activityFactor = ActivityFactor(chords, *D, gaussRadii);

@@ -52,8 +52,8 @@ ParallelCases::Step ParallelCases::dispatchNext(bool* deckEnds) {
     {
         CapturedStreams silent;
         init_();
-        clean = except_ == 0 && s123_.CODE == 4 && silent.output().empty() &&
-                silent.error().empty();
+        clean =
+            except_ == 0 && s123_.CODE == 4 && silent.output().empty() && silent.error().empty();
         c->body = INPUT_FILE.tellg();
     }
     if (clean && !TablesReady()) {
@@ -91,8 +91,8 @@ ParallelCases::Step ParallelCases::dispatchNext(bool* deckEnds) {
         return Step::kNotDispatched;
     }
 
-    c->start.output = cases_.empty() ? StreamFormat::Of(OUTPUT_FILE)
-                                     : AfterReport(StreamFormat::Of(OUTPUT_FILE));
+    c->start.output =
+        cases_.empty() ? StreamFormat::Of(OUTPUT_FILE) : AfterReport(StreamFormat::Of(OUTPUT_FILE));
     if (!pool_) pool_ = std::make_unique<EngineWorkerPool>(EngineThreadCount());
     Case* task = c.get();
     c->task = pool_->submit([this, task] { run(task); });

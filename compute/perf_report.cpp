@@ -26,8 +26,8 @@ void writeSummaryLine(std::ostream& out, const PointResult& p, float degree, int
     const PointFlags& f = p.flags;
     const bool skipped = f.notpos == 2;
     auto value = [skipped](float v) { return skipped ? 99.999f : v; };
-    out << std::fixed << ' ' << FixedField(p.J, 8, 3) << ' ' << FixedField(p.beta * degree, 6, 2) << ' '
-        << FixedField(value(p.cpcor), 7, 4) << ' ' << FixedField(value(p.ctcor), 7, 4) << ' '
+    out << std::fixed << ' ' << FixedField(p.J, 8, 3) << ' ' << FixedField(p.beta * degree, 6, 2)
+        << ' ' << FixedField(value(p.cpcor), 7, 4) << ' ' << FixedField(value(p.ctcor), 7, 4) << ' '
         << FixedField(value(p.efficiency), 8, 4) << ' ' << FixedField(value(p.cp), 7, 4) << ' '
         << FixedField(value(p.ct), 7, 4) << ' ' << std::setw(2) << f.nwake << ' ' << std::setw(2)
         << f.ncpitr << ' ' << std::setw(1) << f.ncperr << ' ' << std::setw(1) << f.wakerr << ' '
@@ -68,9 +68,10 @@ void writeWakeTable(std::ostream& out, const PerfStations& s, int num, float deg
         const float axial = 1.0f + s.ua[i];
         const float swirl =
             std::fabs(axial) <= 0.0001f ? 90.0f : std::atan(s.ut[i] / axial) * degree;
-        out << ' ' << FixedField(s.x[i], 9, 4) << ' ' << FixedField(gspec_.BETAG[i] * degree, 9, 2) << ' '
-            << FixedField(swirl, 9, 4) << ' ' << FixedField(s.ua[i], 9, 4) << ' ' << FixedField(s.ut[i], 9, 4)
-            << ' ' << FixedField(liftToDrag(s.cl[section], s.cd[section]), 9, 4) << ' ';
+        out << ' ' << FixedField(s.x[i], 9, 4) << ' ' << FixedField(gspec_.BETAG[i] * degree, 9, 2)
+            << ' ' << FixedField(swirl, 9, 4) << ' ' << FixedField(s.ua[i], 9, 4) << ' '
+            << FixedField(s.ut[i], 9, 4) << ' '
+            << FixedField(liftToDrag(s.cl[section], s.cd[section]), 9, 4) << ' ';
         if (end)
             out << std::string(9, ' ');
         else
@@ -110,8 +111,9 @@ int outall_(const PointResult* point, const PerfStations* stations, const int* n
     out << "  BETA = " << FixedField(p.beta * deg, 0, 4) << ", J = " << FixedField(p.J, 0, 4)
         << ", RPM = " << FixedField(p.rpm, 0, 4) << ", SPEED = " << FixedField(p.speed, 0, 4)
         << " m/s = " << FixedField(p.speed / *knots, 0, 4) << " knots"
-        << "\n  EFFICIENCY    = " << FixedField(p.efficiency, 0, 4) << "\n\n  CtCmp  = "
-        << FixedField(p.ct, 0, 4) << ", THRUST = " << FixedField(p.thrustN, 0, 4)
+        << "\n  EFFICIENCY    = " << FixedField(p.efficiency, 0, 4)
+        << "\n\n  CtCmp  = " << FixedField(p.ct, 0, 4)
+        << ", THRUST = " << FixedField(p.thrustN, 0, 4)
         << " Newtons = " << FixedField(p.thrustLb, 0, 4) << " Pounds"
         << "\n  CpCmp  = " << FixedField(p.cp, 0, 4) << ", POWER  = " << FixedField(p.powerKW, 0, 4)
         << " KWatts  = " << FixedField(p.powerHP, 0, 4) << " SHP\n";
@@ -123,7 +125,9 @@ int outall_(const PointResult* point, const PerfStations* stations, const int* n
     writeSectionTable(out, *stations, *num, deg, showMaximum);
     writeWarnings(out, p);
 
-    out << "\n" << "  SUMMARY:\n" << "  ========\n";
+    out << "\n"
+        << "  SUMMARY:\n"
+        << "  ========\n";
     writeFlagTitles(out);
     out << "      J    BETA    CpCor   CtCor   EFFIC    CpCmp   CtCmp  E  R R R S L G N  TARGET\n";
     writeSummaryLine(out, p, deg, 6);
@@ -136,7 +140,8 @@ int outred_(const PointResult* point, const float* degree, int* firstLine) {
     out << std::fixed;
     if (*firstLine == 1) {
         writeFlagTitles(out);
-        out << "      J    BETA   CPCOR   CTCOR     EFFIC    CP      CT    E  R R R S L G N  TARGET\n";
+        out << "      J    BETA   CPCOR   CTCOR     EFFIC    CP      CT    E  R R R S L G N  "
+               "TARGET\n";
         *firstLine = 0;
     }
     writeSummaryLine(out, *point, *degree, 7);

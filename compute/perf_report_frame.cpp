@@ -82,10 +82,11 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots) {
         out << "\n      FORWARD SPEED  :" << FixedField(b.speed, 10, 4) << " m/s      ,  "
             << FixedField(b.speed / *knots, 10, 4) << " knots";
     else
-        out << "\n      CONSTANT RPM   :" << FixedField(-b.speed * kSecondsPerMinute, 10, 4) << " RPM";
+        out << "\n      CONSTANT RPM   :" << FixedField(-b.speed * kSecondsPerMinute, 10, 4)
+            << " RPM";
     out << "\n      KINEMATIC VIS. :" << FixedField(b.kinematicViscosity, 10, 8)
-        << " 1/(m*m*s),     " << FixedField(b.kinematicViscosity / kSquareMetresPerSquareFoot, 10, 8)
-        << " 1/(Ft*Ft*s)"
+        << " 1/(m*m*s),     "
+        << FixedField(b.kinematicViscosity / kSquareMetresPerSquareFoot, 10, 8) << " 1/(Ft*Ft*s)"
         << "\n      SOUND SPEED    :" << FixedField(b.soundSpeed, 10, 4) << " m/s      ,  "
         << FixedField(b.soundSpeed / *knots, 10, 4) << " knots"
         << "\n      FLUID DENSITY  :" << FixedField(b.density, 10, 4) << " Kg/m**3  ,     "
@@ -99,10 +100,11 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots) {
             << "\n   *Using International Standard Atmosphere*"
             << "\n      ALTITUDE       :" << FixedField(b.altitude / kFeetPerMetre, 10, 4)
             << " m        ,     " << FixedField(b.altitude, 10, 4) << " Ft "
-            << "\n      TEMPERATURE    :" << FixedField(b.temperature, 10, 4)
-            << " K        ,  " << FixedField(b.temperature * kRankinePerKelvin, 10, 4) << " R  ";
+            << "\n      TEMPERATURE    :" << FixedField(b.temperature, 10, 4) << " K        ,  "
+            << FixedField(b.temperature * kRankinePerKelvin, 10, 4) << " R  ";
     else
-        out << "\n" << "\n   *User defined gas/fluid properties*";
+        out << "\n"
+            << "\n   *User defined gas/fluid properties*";
     return 0;
 }
 

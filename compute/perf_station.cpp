@@ -20,8 +20,8 @@ float lift(const Get_Performance_CLCD* look, const PerfStations& s, int i, float
 
 // Extremum of the lift of station i searched from zero incidence in the
 // direction of `sign` (+1 maximum up to AMAX, -1 minimum down to AMIN).
-void searchLiftLimit(const Get_Performance_CLCD* look, const PerfStations& s, int i,
-                     float sign, float bound, float tolerance, float* alphaOut, float* clOut) {
+void searchLiftLimit(const Get_Performance_CLCD* look, const PerfStations& s, int i, float sign,
+                     float bound, float tolerance, float* alphaOut, float* clOut) {
     float alpha = 0.0f;
     float step = kLiftLimitFirstStep;
     float cl = lift(look, s, i, alpha);
@@ -56,8 +56,8 @@ int initmr_(PerfStations* s, const int* count, const int* withEnds, const float*
         const float speed = flow->speed * sqrtx(&square);
         s->mach[i] = speed / flow->soundSpeed;
         s->reynolds[i] = speed * s->chord[i] / flow->viscosity;
-        get_rynld_and_mach_DB_index(&s->reynolds[i], &s->mach[i], &s->reyIndex[i],
-                                    &s->machIndex[i], s->flags[i]);
+        get_rynld_and_mach_DB_index(&s->reynolds[i], &s->mach[i], &s->reyIndex[i], &s->machIndex[i],
+                                    s->flags[i]);
         wakeAngles[i] = std::atan(axial / tangential);
     }
     if (*withEnds) {
@@ -78,8 +78,8 @@ int compute_clmax(const Get_Performance_CLCD* look, PerfStations* s, const int* 
     return 0;
 }
 
-int initcl_(const Get_Performance_CLCD* look, PerfStations* s, const int* count,
-            float* wakeAngles, const float* offset) {
+int initcl_(const Get_Performance_CLCD* look, PerfStations* s, const int* count, float* wakeAngles,
+            const float* offset) {
     const int m = *count;
     float hubShift = 0.0f;
     float tipShift = 0.0f;
@@ -113,16 +113,16 @@ int initl2_(const Get_Performance_CLCD* look, PerfStations* section, const float
     return 0;
 }
 
-int strt75_(const Get_Performance_CLCD* look, PerfStations* section,
-            const StartAngleInputs* in, float* startAngles) {
+int strt75_(const Get_Performance_CLCD* look, PerfStations* section, const StartAngleInputs* in,
+            float* startAngles) {
     PerfStations& s = *section;
     float xt[2] = {0.0f, in->referenceRadius / 100.0f};
     int one = 1;
     int firstS = 1;
     int lastS = in->count;
     auto atReference = [&](const float* values, float* out) {
-        interpolate_quadratic(const_cast<float*>(in->x), const_cast<float*>(values), xt, out,
-                              &one, &lastS, &firstS, &one);
+        interpolate_quadratic(const_cast<float*>(in->x), const_cast<float*>(values), xt, out, &one,
+                              &lastS, &firstS, &one);
         return except_ == 0;
     };
     s.x[1] = xt[1];
@@ -138,8 +138,8 @@ int strt75_(const Get_Performance_CLCD* look, PerfStations* section,
     if (behind_.IFLOW == 1) {
         int firstGrid = 0;
         int lastGrid = in->num;
-        interpolate_quadratic(const_cast<float*>(in->gridX), const_cast<float*>(in->deficit),
-                              xt, deficit, &one, &lastGrid, &firstGrid, &one);
+        interpolate_quadratic(const_cast<float*>(in->gridX), const_cast<float*>(in->deficit), xt,
+                              deficit, &one, &lastGrid, &firstGrid, &one);
         if (except_ != 0) return 0;
     }
     get_tbyc_and_camb_DB_index(&s.tbyc[1], &s.camber[1], &s.tcIndex[1], &s.cambIndex[1],

@@ -37,8 +37,8 @@ int compute_clmax(const Get_Performance_CLCD* look, PerfStations* s, const int* 
 // takes half its geometric incidence, at most 0.75 of the angle of maximum
 // lift, and its wake angle follows; the hub and tip angles move with
 // stations 1 and *count.
-int initcl_(const Get_Performance_CLCD* look, PerfStations* s, const int* count,
-            float* wakeAngles, const float* offset);
+int initcl_(const Get_Performance_CLCD* look, PerfStations* s, const int* count, float* wakeAngles,
+            const float* offset);
 
 // Incidence of the representative section (station 1 of `section`) for the
 // inflow angle *phi: starts at *phi - *phi1, at most 0.8 of the angle of
@@ -56,11 +56,11 @@ struct StartAngleInputs {
     const float* camber;
     const float* tbyc;
     const float* twistDeg;
-    int count;             // geometry points
-    float referenceRadius; // percent of the tip radius
-    float diameter;        // m, the factor of the station chords
-    const float* gridX;    // radii of grid points 0..num
-    const float* deficit;  // w at grid points 0..num
+    int count;              // geometry points
+    float referenceRadius;  // percent of the tip radius
+    float diameter;         // m, the factor of the station chords
+    const float* gridX;     // radii of grid points 0..num
+    const float* deficit;   // w at grid points 0..num
     int num;
     float firstLoad;
     int advanceCount;
@@ -72,8 +72,8 @@ struct StartAngleInputs {
 // section at the reference radius held in `section` (station 1) and looked
 // up through `look`. A geometry that does not span the reference radius
 // stops with the interpolation's message.
-int strt75_(const Get_Performance_CLCD* look, PerfStations* section,
-            const StartAngleInputs* in, float* startAngles);
+int strt75_(const Get_Performance_CLCD* look, PerfStations* section, const StartAngleInputs* in,
+            float* startAngles);
 
 // Thrust and power coefficients and efficiency of the blade (stations
 // 1..*count, grid points 0..*count+1) from its lift, drag, wake angles and

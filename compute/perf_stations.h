@@ -12,11 +12,11 @@
 #include "compute/engine_state.h"
 
 struct PerfStations {
-    float x[kGridSize] = {};           // radius, fraction of the tip radius
-    float chord[kGridSize] = {};       // metres
+    float x[kGridSize] = {};      // radius, fraction of the tip radius
+    float chord[kGridSize] = {};  // metres
     float camber[kGridSize] = {};
-    float tbyc[kGridSize] = {};        // thickness-to-chord ratio
-    float twist[kGridSize] = {};       // radians
+    float tbyc[kGridSize] = {};   // thickness-to-chord ratio
+    float twist[kGridSize] = {};  // radians
     float reynolds[kGridSize] = {};
     float mach[kGridSize] = {};
     float cl[kGridSize] = {};
@@ -52,16 +52,16 @@ struct PointFlags {
 
 // Results of one operating point as reported.
 struct PointResult {
-    float beta = 0;        // blade angle at the reference radius (radians)
-    float J = 0;           // advance ratio
+    float beta = 0;  // blade angle at the reference radius (radians)
+    float J = 0;     // advance ratio
     float rpm = 0;
-    float speed = 0;       // m/s
+    float speed = 0;  // m/s
     float efficiency = 0;
     float ct = 0, cp = 0;        // computed coefficients
     float ctcor = 0, cpcor = 0;  // corrected to the target
     float thrustN = 0, thrustLb = 0;
     float powerKW = 0, powerHP = 0;
-    float target = 0;            // target coefficient (0 in ANGLE mode)
-    float largestWakeChange = 0; // radians, of the last wake pass
+    float target = 0;             // target coefficient (0 in ANGLE mode)
+    float largestWakeChange = 0;  // radians, of the last wake pass
     PointFlags flags;
 };

@@ -25,15 +25,14 @@ constexpr int32_t kSda1075DatabaseChecksum = 4927429;
 // 651, 3793064, -813 and -2335 are the databases the engine has always
 // accepted; then the databases of data/, old editions kept so that a
 // project that names a copy of one still runs.
-const uint32_t kAcceptedPolarChecksums[] = {
-    651u,
-    3793064u,
-    static_cast<uint32_t>(-813),
-    static_cast<uint32_t>(-2335),
-    static_cast<uint32_t>(kDefaultDatabaseFirstEdition),
-    static_cast<uint32_t>(kDefaultDatabaseChecksum),
-    static_cast<uint32_t>(kSda1075DatabaseChecksum),
-    0xFFFFFFFFu};
+const uint32_t kAcceptedPolarChecksums[] = {651u,
+                                            3793064u,
+                                            static_cast<uint32_t>(-813),
+                                            static_cast<uint32_t>(-2335),
+                                            static_cast<uint32_t>(kDefaultDatabaseFirstEdition),
+                                            static_cast<uint32_t>(kDefaultDatabaseChecksum),
+                                            static_cast<uint32_t>(kSda1075DatabaseChecksum),
+                                            0xFFFFFFFFu};
 
 PolarDims polar_dimensions(PolarLayout layout) {
     PolarDims dims{{2, 0, 0, 0, 0}, std::max(shape_.NALPHA[0], shape_.NALPHA[1])};
@@ -89,9 +88,8 @@ void list_accepted(const uint32_t* accepted) {
 // used. The file and the grid come as arguments (the compiler must not see
 // through them): the loops then do not look the thread's variables up
 // for every item.
-[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf,
-                                    float* data, const int (&d)[5],
-                                    const uint32_t* checksums) {
+[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf, float* data,
+                                    const int (&d)[5], const uint32_t* checksums) {
     const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
     const std::size_t count = element_count(want);
     bool dimsOk = data != nullptr;
@@ -132,20 +130,19 @@ void list_accepted(const uint32_t* accepted) {
                     if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  "
-                                    << expected[2] << "\n";
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << "\n";
                         return fail(4);
                     }
-                    if (key[0] != expected[0] || key[1] != expected[1] ||
-                        key[2] != expected[2]) {
-                        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1]
-                                    << "  " << expected[2] << " BUT GOT:  " << key[0] << "  "
-                                    << key[1] << "  " << key[2]
+                    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
+                        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  "
+                                    << expected[2] << " BUT GOT:  " << key[0] << "  " << key[1]
+                                    << "  " << key[2]
                                     << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
                         return fail(4);
                     }
-                    const std::size_t base = (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey +
-                                             (it - 1) * tc;
+                    const std::size_t base =
+                        (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey + (it - 1) * tc;
                     // A coefficient that the checksum does not cover (lift)
                     // or that is not finite (drag) makes the file corrupt.
                     auto valid = [set](float value) {
@@ -190,14 +187,14 @@ void list_accepted(const uint32_t* accepted) {
                     if (file.short_read()) {
                         OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
                                     << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  "
-                                    << expected[2] << " IS INCOMPLETE\n";
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << " IS INCOMPLETE\n";
                         return fail(4);
                     }
                 }
         if (set == 1 && !is_accepted(checksum, checksums)) {
-            OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS "
-                        << checksum << ", NOT ONE OF ";
+            OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+                        << ", NOT ONE OF ";
             list_accepted(checksums);
             OUTPUT_FILE << "\n";
             return fail(4);
@@ -259,11 +256,11 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     }
     polar_size = count;
     if (layout == PolarLayout::Performance)
-        read_all_perf(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3],
-                      dims.d[4], kAcceptedPolarChecksums);
+        read_all_perf(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],
+                      kAcceptedPolarChecksums);
     else
-        read_all_des__(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3],
-                       dims.d[4], kAcceptedPolarChecksums);
+        read_all_des__(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],
+                       kAcceptedPolarChecksums);
     if (except_ != 0) {
         release_polar_tables();
         return 0;

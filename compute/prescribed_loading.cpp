@@ -112,9 +112,9 @@ int gopt_2__(float* coefficients) {
         if (except_ != 0) return 0;
         ++iterations;
         float computed = 0.0f;
-        ctorcz_(&computed, gauss_.GABSC, gauss_.GWGHT, &gopt2_.KCOEF, &geom_.NBLADE,
-                &gauss_.NGAUSS, coefficients, &s123_.NUMM1, &geom_.XHUB, &geom_.LAMBDA,
-                &geom_.LAMW, &geom_.WBAR, drag_.CDCLG);
+        ctorcz_(&computed, gauss_.GABSC, gauss_.GWGHT, &gopt2_.KCOEF, &geom_.NBLADE, &gauss_.NGAUSS,
+                coefficients, &s123_.NUMM1, &geom_.XHUB, &geom_.LAMBDA, &geom_.LAMW, &geom_.WBAR,
+                drag_.CDCLG);
         if (!Finite(computed, "THE LOADING COEFFICIENT")) return 0;
         gopt2_.COEFCALC = computed;
         d = gopt2_.COEF - computed;

@@ -97,8 +97,8 @@ void Design() {
 void AnalyseCase() {
     work.firstCall = 1;
     point_number = 0;
-    g_geom__(coefficients, work.circulation, work.rhs, work.solution, work.pivots2,
-             &s123_.NUMM1, &loadPolarDatabase);
+    g_geom__(coefficients, work.circulation, work.rhs, work.solution, work.pivots2, &s123_.NUMM1,
+             &loadPolarDatabase);
 }
 
 // Runs one case whose header has been read; tells how the run goes on.
@@ -119,7 +119,6 @@ CaseEnd RunCase() {
     if (except_ != 0) return CaseEnd::kStop;
     return ReadCaseEnd();
 }
-
 
 int Run(const char* controlFile) {
     ControlFile control;

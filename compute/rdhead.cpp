@@ -59,7 +59,10 @@ Header read_header() {
     shape_.NTC = counts[2];
     shape_.NCAMB = counts[3];
 
-    struct Grid { float* values; int32_t count; };
+    struct Grid {
+        float* values;
+        int32_t count;
+    };
     const Grid grids[] = {{shape_.MACHDB, shape_.NMACH},
                           {shape_.REYDB, shape_.NREY},
                           {shape_.TCDB, shape_.NTC},
@@ -80,7 +83,8 @@ Header read_header() {
 
 int read_polar_header__() {
     switch (read_header()) {
-        case Header::Read: break;
+        case Header::Read:
+            break;
         case Header::NoData:
             ComputeFailure(0).PrintMessage("../../compute/rdhead", kHeaderReportLine);
             except_ = 1;

@@ -20,9 +20,9 @@ float stepLimit(int q) {
 
 }  // namespace
 
-bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s,
-                            const int* pass, const float* newAngles, const float* offset,
-                            const StationFlow* flow, WrapAround<float>* ring, WakePass* result) {
+bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, const int* pass,
+                            const float* newAngles, const float* offset, const StationFlow* flow,
+                            WrapAround<float>* ring, WakePass* result) {
     const int q = *pass;
     const int n = s123_.NUM;
     const int m = n - 1;
@@ -39,8 +39,8 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s,
             ring->write(q, change);
         }
         gspec_.BETAOLD[i] = old;
-        gspec_.BETAG[i] = std::fabs(change) < limit ? old + 0.5f * change
-                                                    : old + std::copysign(limit, change);
+        gspec_.BETAG[i] =
+            std::fabs(change) < limit ? old + 0.5f * change : old + std::copysign(limit, change);
     }
     result->largestChange = largest;
 
@@ -48,15 +48,14 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s,
     for (int i = 1; i <= m; ++i) {
         const float alpha = s->twist[i] + *offset - gspec_.BETAG[i];
         s->alpha[i] = alpha;
-        if (alpha > 0.8f * s->alphaClMax[i] || alpha < 0.8f * s->alphaClMin[i])
-            range.nearLimit = 1;
+        if (alpha > 0.8f * s->alphaClMax[i] || alpha < 0.8f * s->alphaClMin[i]) range.nearLimit = 1;
         if (alpha >= s->alphaClMax[i] || alpha <= s->alphaClMin[i]) range.outside = 1;
         if (q > 3) {
             if (alpha >= amxum_.AMAX) range.above = 1;
             if (alpha < amxum_.AMIN) range.below = 1;
         }
-        s->cl[i] = look->get_perf_CLCD(i, alpha, s->reyIndex[i], s->machIndex[i],
-                                       s->cambIndex[i], s->tcIndex[i], 1);
+        s->cl[i] = look->get_perf_CLCD(i, alpha, s->reyIndex[i], s->machIndex[i], s->cambIndex[i],
+                                       s->tcIndex[i], 1);
     }
 
     const bool settled = std::fabs(largest) < kWakeTolerance;

@@ -28,6 +28,6 @@ struct WakePass {
 // Returns true when the iteration should stop: the change fell below the
 // tolerance, the pass limit was reached or, from pass 81 on, the changes
 // oscillate.
-bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s,
-                            const int* pass, const float* newAngles, const float* offset,
-                            const StationFlow* flow, WrapAround<float>* ring, WakePass* result);
+bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, const int* pass,
+                            const float* newAngles, const float* offset, const StationFlow* flow,
+                            WrapAround<float>* ring, WakePass* result);

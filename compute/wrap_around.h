@@ -10,9 +10,7 @@ template <typename T>
 class WrapAround {
 public:
     explicit WrapAround(int32_t capacity)
-        : capacity_(capacity > 0 ? capacity : 1),
-          current_(0),
-          storage_(new T[capacity_]()) {}
+        : capacity_(capacity > 0 ? capacity : 1), current_(0), storage_(new T[capacity_]()) {}
 
     WrapAround(const WrapAround&) = delete;
     WrapAround& operator=(const WrapAround&) = delete;

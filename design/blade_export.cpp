@@ -15,7 +15,8 @@ std::string ExportPropeller(const BladeGeometry& geometry, const ExportConventio
     if (!WriteSectionFile(paths.sections, title, stations, conventions, &failure))
         return failure.Text();
     const TriangleMesh blade = BladeSurface(geometry, conventions);
-    if (!WriteBinaryStl(paths.blade, blade, title + " - one blade", &failure)) return failure.Text();
+    if (!WriteBinaryStl(paths.blade, blade, title + " - one blade", &failure))
+        return failure.Text();
     const TriangleMesh rotor = RotorSurface(geometry, conventions);
     if (!WriteBinaryStl(paths.rotor, rotor, title + " - rotor", &failure)) return failure.Text();
     if (summary != nullptr) {

@@ -15,8 +15,8 @@ struct ExportPaths {
 };
 
 struct ExportSummary {
-    std::size_t sections = 0;        // in the section file
-    double bladeAngle75 = 0;         // deg
+    std::size_t sections = 0;  // in the section file
+    double bladeAngle75 = 0;   // deg
     std::size_t bladeTriangles = 0;
     std::size_t rotorTriangles = 0;
 };

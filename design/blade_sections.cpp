@@ -79,7 +79,8 @@ std::string ExportConventionsProblem(const ExportConventions& conventions) {
     return problem.str();
 }
 
-std::string ExportInputProblem(const BladeGeometry& geometry, const ExportConventions& conventions) {
+std::string ExportInputProblem(const BladeGeometry& geometry,
+                               const ExportConventions& conventions) {
     const std::string conventionsProblem = ExportConventionsProblem(conventions);
     if (!conventionsProblem.empty()) return conventionsProblem;
     std::ostringstream problem;
@@ -106,7 +107,8 @@ std::string ExportInputProblem(const BladeGeometry& geometry, const ExportConven
             return where.str() + "the chord is not positive";
         if (!(g.thicknessRatio > 0 && g.thicknessRatio < 1))
             return where.str() + "t/c is not in (0, 1)";
-        if (!(g.camber >= 0 && g.camber <= 0.2)) return where.str() + "the camber is not in [0, 0.2]";
+        if (!(g.camber >= 0 && g.camber <= 0.2))
+            return where.str() + "the camber is not in [0, 0.2]";
         if (!(std::fabs(g.twist) < 90)) return where.str() + "the twist is not in (-90, 90)";
     }
     if (!(s.front().radius <= kReferenceRadius && s.back().radius >= kReferenceRadius))
@@ -128,8 +130,9 @@ std::vector<BladeSection> StationSections(const BladeGeometry& geometry,
     if (at75->radius != float(kReferenceRadius)) {
         Propeller_geom g;
         g.radius = float(kReferenceRadius);
-        g.chordRatio = float(LinearAt(stations, kReferenceRadius,
-                                      [](const Propeller_geom& s) { return double(s.chordRatio); }));
+        g.chordRatio = float(LinearAt(stations, kReferenceRadius, [](const Propeller_geom& s) {
+            return double(s.chordRatio);
+        }));
         g.camber = float(LinearAt(stations, kReferenceRadius,
                                   [](const Propeller_geom& s) { return double(s.camber); }));
         g.thicknessRatio = float(LinearAt(stations, kReferenceRadius, [](const Propeller_geom& s) {
@@ -139,7 +142,8 @@ std::vector<BladeSection> StationSections(const BladeGeometry& geometry,
         stations.insert(at75, g);
     }
     double largestChord = 0;
-    for (const Propeller_geom& g : stations) largestChord = std::max(largestChord, double(g.chordRatio));
+    for (const Propeller_geom& g : stations)
+        largestChord = std::max(largestChord, double(g.chordRatio));
     const double turn =
         conventions.bladeAngle75 ? *conventions.bladeAngle75 - GeometryTwist75(geometry) : 0.0;
     const double radius = geometry.diameter / 2;
@@ -147,7 +151,8 @@ std::vector<BladeSection> StationSections(const BladeGeometry& geometry,
     for (const Propeller_geom& g : stations) {
         BladeSection s;
         s.radius = g.radius * radius;
-        s.chord = std::max(double(g.chordRatio), kMinChordFraction * largestChord) * geometry.diameter;
+        s.chord =
+            std::max(double(g.chordRatio), kMinChordFraction * largestChord) * geometry.diameter;
         s.camber = g.camber;
         s.thicknessRatio = g.thicknessRatio;
         s.bladeAngle = g.twist + turn;
@@ -184,7 +189,8 @@ std::vector<BladeSection> RefinedSections(const std::vector<BladeSection>& stati
         const double from = stations[k - 1].radius;
         const double span = stations[k].radius - from;
         const int parts = std::max(1, static_cast<int>(std::ceil(span / maxStep - 1e-9)));
-        for (int p = 1; p < parts; ++p) sections.push_back(SectionAt(stations, from + span * p / parts));
+        for (int p = 1; p < parts; ++p)
+            sections.push_back(SectionAt(stations, from + span * p / parts));
         sections.push_back(stations[k]);
     }
     return sections;

@@ -36,7 +36,9 @@ double CirculationAboutX(const std::vector<Vec3>& outline) {
 void AddCap(TriangleMesh& mesh, std::uint32_t base, int leadingEdge, double side) {
     const auto points = static_cast<std::uint32_t>(2 * leadingEdge);
     auto upper = [&](int i) { return base + static_cast<std::uint32_t>(leadingEdge - i); };
-    auto lower = [&](int i) { return base + (static_cast<std::uint32_t>(leadingEdge + i) % points); };
+    auto lower = [&](int i) {
+        return base + (static_cast<std::uint32_t>(leadingEdge + i) % points);
+    };
     auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vec3 normal = Cross(Minus(mesh.vertices[b], mesh.vertices[a]),
                                   Minus(mesh.vertices[c], mesh.vertices[a]));

@@ -38,8 +38,7 @@ bool ParseCellFloat(std::string_view text, float* value) {
 bool ParseCellInt(std::string_view text, int* value) {
     const std::string_view trimmed = DropPlus(Trim(text));
     int v = 0;
-    const auto [end, ec] =
-        std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), v);
+    const auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), v);
     if (!trimmed.empty() && ec == std::errc() && end == trimmed.data() + trimmed.size()) {
         *value = v;
         return true;
@@ -56,8 +55,7 @@ namespace {
 
 void ReportNotANumber(const char* text, const std::string& field, int handle,
                       const char* expected) {
-    const std::string message =
-        field + " = '" + (text ? text : "") + "' is not " + expected;
+    const std::string message = field + " = '" + (text ? text : "") + "' is not " + expected;
     MessageBoxFyi(handle, message.c_str(), "Invalid project data", 0, "../../design/desutil",
                   __LINE__);
 }

@@ -48,16 +48,15 @@ CreateBladesFile::CreateBladesFile(const Operating_Point* points,
         Refuse("Design deck: operating point count " + std::to_string(nPoints) +
                    " must lie between 1 and " + std::to_string(kMaxOperatingPoints),
                nullptr, __LINE__);
-    if (nStations < 2 || nStations > kMaxDeckStations || loading == nullptr ||
-        inflow == nullptr || lift == nullptr)
+    if (nStations < 2 || nStations > kMaxDeckStations || loading == nullptr || inflow == nullptr ||
+        lift == nullptr)
         Refuse("Data must span hub to tip range", nullptr, __LINE__);
     points_.assign(points, points + nPoints);
     loading_.assign(loading, loading + nStations);
     inflow_.assign(inflow, inflow + nStations);
     lift_.assign(lift, lift + nStations);
     const float hub = constraints_.hubRatio;
-    if (!SpansHubToTip(inflow_, hub) || !SpansHubToTip(lift_, hub) ||
-        !SpansHubToTip(loading_, hub))
+    if (!SpansHubToTip(inflow_, hub) || !SpansHubToTip(lift_, hub) || !SpansHubToTip(loading_, hub))
         Refuse("Data must span hub to tip range", nullptr, __LINE__);
     loads = loading_;
 }

@@ -56,7 +56,7 @@ struct DesignStorage {
         : efficiencies(static_cast<std::size_t>(n) * n, 99.0f),
           performance(static_cast<std::size_t>(n) * n),
           names(static_cast<std::size_t>(n)) {}
-    std::vector<float> efficiencies;      // candidate-major n x n
+    std::vector<float> efficiencies;       // candidate-major n x n
     std::vector<Performance> performance;  // same order
     std::vector<std::string> names;
 };
@@ -125,9 +125,8 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         //    performance case each.
         nGeomStations = nStations - 2;
         const int smoothedStations = nGeomStations + 2;
-        auto deck = std::make_unique<CreatePerformanceFile>(performIn, nStations,
-                                                            geomConstraints.ngauss,
-                                                            geomConstraints.num, n);
+        auto deck = std::make_unique<CreatePerformanceFile>(
+            performIn, nStations, geomConstraints.ngauss, geomConstraints.num, n);
         Borrowed<CreatePerformanceFile> deckInUse(performanceWriter, deck.get());
         blades.reset();
         bladeWriter = nullptr;
@@ -144,10 +143,10 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         auto reader = std::make_unique<ExtractGeometry>(secondOut);
         Borrowed<ExtractGeometry> readerInUse(geometryReader, reader.get());
         if (reader->notFound != 0) {
-            const std::string title = "resolution, maxFlightPts = " +
-                                      std::to_string(smoothedStations) + ", " + std::to_string(n);
-            MessageBoxModal(0, "Potential allocation failure", title.c_str(), 0, kSource,
-                            __LINE__);
+            const std::string title =
+                "resolution, maxFlightPts = " + std::to_string(smoothedStations) + ", " +
+                std::to_string(n);
+            MessageBoxModal(0, "Potential allocation failure", title.c_str(), 0, kSource, __LINE__);
             errorCode = 8;
             throw MyExceptionTypes(8);
         }
@@ -193,8 +192,8 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             const std::string message = firstOut + " holds " + std::to_string(ideal) +
                                         " optimum efficiencies for " + std::to_string(n) +
                                         " design points";
-            MessageBoxFyi(windowHandle, message.c_str(), "Missing optimum efficiencies", 0,
-                          kSource, __LINE__);
+            MessageBoxFyi(windowHandle, message.c_str(), "Missing optimum efficiencies", 0, kSource,
+                          __LINE__);
         }
         Rank_Propeller_Geometries(idealEfficiencies, storage->efficiencies.data(), n, points,
                                   errRms, rankOrder);
@@ -219,10 +218,9 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             StopUnlessWritten(plot.close_file(), plotFile);
         }
         {
-            WritePerformanceResult comparison(windowHandle, comparisonFile, title, names.data(),
-                                              storage->efficiencies.data(),
-                                              storage->performance.data(), errRms, n, rankOrder,
-                                              idealEfficiencies);
+            WritePerformanceResult comparison(
+                windowHandle, comparisonFile, title, names.data(), storage->efficiencies.data(),
+                storage->performance.data(), errRms, n, rankOrder, idealEfficiencies);
             comparison.write();
             StopUnlessWritten(comparison.close_file(), comparisonFile);
         }

@@ -42,8 +42,8 @@ int BuildPerformanceFile::Init(int handle, const char* projectPath) {
                                       "' needs a directory and a file extension (\"/\" and \".\")");
     // A '.' only in a directory name would cut the path inside the directory.
     if (dot < slash)
-        return RefusePath(handle, "Project path '" + path +
-                                      "' has no file extension after its last \"/\"");
+        return RefusePath(handle,
+                          "Project path '" + path + "' has no file extension after its last \"/\"");
 
     const std::string workDir =
         path.substr(0, slash + 1) + path.substr(slash + 1, dot - slash - 1) + "_tmp/";

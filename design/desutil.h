@@ -28,33 +28,33 @@ class ExtractGeometry;
 class GetPerformance;
 
 // ---- capacities ----------------------------------------------------------
-constexpr int kShortFieldChars = 29;   // text of a short field of the project
-constexpr int kTableCellChars = 30;    // text of one cell of a project table
-constexpr int kMapCellChars = 29;      // text of one word of a map record
-constexpr int kRecordChars = 254;      // text of one table or map record
-constexpr int kPathChars = 255;        // project path, directory, working directory
-constexpr int kTableRows = 30;         // data records of one project table
-constexpr int kComboEntries = 13;      // unit selections of a builder
-constexpr int kMapUnitEntries = 5;     // unit selections of one map
-constexpr int kMapCount = 2;           // maps: FIXED_RPM_MAP, FIXED_SPEED_MAP
-constexpr int kMaxStations = 32;       // radial stations incl. appended tip
-constexpr int kDefaultRecords = 13;    // records of the default radial table
+constexpr int kShortFieldChars = 29;  // text of a short field of the project
+constexpr int kTableCellChars = 30;   // text of one cell of a project table
+constexpr int kMapCellChars = 29;     // text of one word of a map record
+constexpr int kRecordChars = 254;     // text of one table or map record
+constexpr int kPathChars = 255;       // project path, directory, working directory
+constexpr int kTableRows = 30;        // data records of one project table
+constexpr int kComboEntries = 13;     // unit selections of a builder
+constexpr int kMapUnitEntries = 5;    // unit selections of one map
+constexpr int kMapCount = 2;          // maps: FIXED_RPM_MAP, FIXED_SPEED_MAP
+constexpr int kMaxStations = 32;      // radial stations incl. appended tip
+constexpr int kDefaultRecords = 13;   // records of the default radial table
 
 using ShortField = FixedText<kShortFieldChars>;
 using TableCell = FixedText<kTableCellChars>;
 
 // The basic design data of a project, as text (the builders convert it).
 struct Primary_Data_Buffer {
-    int32_t atmosphere = 0;     // 0 standard atmosphere, 1 user-given gas properties
-    std::string title;          // problem title
+    int32_t atmosphere = 0;  // 0 standard atmosphere, 1 user-given gas properties
+    std::string title;       // problem title
     std::string name;
-    std::string project;        // file name of the project, led by a blank
-    std::string polarPath;      // polar database handed to the engine runner
-    ShortField hubDia;          // hub-to-tip diameter ratio
-    ShortField TipDiameter;     // unit: ComboIndex[11]
-    ShortField MinThickness;    // unit: ComboIndex[12]
+    std::string project;      // file name of the project, led by a blank
+    std::string polarPath;    // polar database handed to the engine runner
+    ShortField hubDia;        // hub-to-tip diameter ratio
+    ShortField TipDiameter;   // unit: ComboIndex[11]
+    ShortField MinThickness;  // unit: ComboIndex[12]
     ShortField ActivityFactor;
-    ShortField BladeNumber;     // an integer
+    ShortField BladeNumber;  // an integer
     int32_t resolution = 1;
 };
 
@@ -88,14 +88,14 @@ enum DetailedColumn {
     DETAILED_THICKNESS = 1,  // thickness over diameter
     DETAILED_AXIAL = 2,      // axial inflow velocity increment
     DETAILED_LOADING = 3,
-    DETAILED_LIFT = 4,       // design lift coefficient
+    DETAILED_LIFT = 4,  // design lift coefficient
     DETAILED_COLUMNS = 5
 };
 
 // Columns of Propeller_Geom_Buffer (first index).
 enum GeometryColumn {
     GEOMETRY_RADIUS = 0,
-    GEOMETRY_CHORD = 1,      // chord / D
+    GEOMETRY_CHORD = 1,  // chord / D
     GEOMETRY_CAMBER = 2,
     GEOMETRY_THICKNESS = 3,  // t / c
     GEOMETRY_TWIST = 4,      // degrees
@@ -124,8 +124,8 @@ public:
     // Factor turning a value in the unit at `index` of `list` (`listSize`
     // entries) into the engine's unit; `value` is the RPM for torque units.
     // An index outside the list is not convertible.
-    float get_SI_ConversionFactor(const float& value, const TEnumPair* list,
-                                  const int& listSize, const int& index);
+    float get_SI_ConversionFactor(const float& value, const TEnumPair* list, const int& listSize,
+                                  const int& index);
     // Turns the raw rpm and speed of a point into RPM and m/s (in-out),
     // by the units chosen for them (Units_Select values); reads the tip
     // diameter in metres from `geomConstraints`.
@@ -184,8 +184,7 @@ public:
     int Get_Loads(const TEnumPair* loadList, const int& loadListSize, const int32_t* units,
                   const Loads_Record_stdAtmos& row, Operating_Point* point, const MapType& map);
     int Get_Loads(const TEnumPair* loadList, const int& loadListSize, const int32_t* units,
-                  const Loads_Record_notStdAtmos& row, Operating_Point* point,
-                  const MapType& map);
+                  const Loads_Record_notStdAtmos& row, Operating_Point* point, const MapType& map);
     // Gauss points (5, 7, 9) that fit the stations, 0 if none does.
     int get_NGAUSS(const float& hub, const Propeller_geom* stations, const int& count);
     int get_NGAUSS(const float& hub, const Loading_Profile* stations, const int& count);
@@ -214,17 +213,17 @@ public:
                                          float& density, float& soundSpeed);
     // Thrust / power coefficient of a load in the unit `loadUnit`
     // (Units_Select value); a load already given as coefficient passes.
-    float Ct(const float& load, const float& density, const float& revPerSec,
-             const float& diameter, const int& loadUnit);
-    float Cp(const float& load, const float& density, const float& revPerSec,
-             const float& diameter, const int& loadUnit);
+    float Ct(const float& load, const float& density, const float& revPerSec, const float& diameter,
+             const int& loadUnit);
+    float Cp(const float& load, const float& density, const float& revPerSec, const float& diameter,
+             const int& loadUnit);
 
     // ---- project buffers (filled by the project reader) -----------------
     Loads_Record_stdAtmos Loads_Buffer_stdAtmos[kTableRows];
     Loads_Record_notStdAtmos Loads_Buffer_notStdAtmos[kTableRows];
     // Propeller_Geom_Buffer[column][row], columns GeometryColumn.
     TableCell Propeller_Geom_Buffer[GEOMETRY_COLUMNS][kTableRows];
-    Map_Record Map_Buffer_stdAtmos[kMapCount];   // index MapType
+    Map_Record Map_Buffer_stdAtmos[kMapCount];            // index MapType
     int32_t BasicUnits[kMapCount][kMapUnitEntries] = {};  // speed, load, temperature, altitude, RPM
 
     // ---- converted job data (engine units) --------------------------------
@@ -288,8 +287,8 @@ public:
     void SelectDefaults();
     // Designs, smooths, analyses and ranks one candidate per point; 1 when
     // the sequence ran to its end, 0 when abandoned. `n` <= kMaxOperatingPoints.
-    virtual int GenerateGeometry(BuildPerformanceFile* performance, int n,
-                                 Operating_Point* points, bool isStdAtmos);
+    virtual int GenerateGeometry(BuildPerformanceFile* performance, int n, Operating_Point* points,
+                                 bool isStdAtmos);
     // Fills `errRms` and the rank `order` of the n candidates from their
     // efficiencies `results` (n x n) and the ideal efficiencies.
     void Rank_Propeller_Geometries(const float* idealEfficiencies, const float* results,
@@ -322,12 +321,12 @@ public:
     int rankOrder[kMaxOperatingPoints] = {};
 
     // ---- working files ------------------------------------------------------
-    std::string firstIn, firstOut;        // optimum-loading deck and output
-    std::string secondIn, secondOut;      // design deck and output
-    std::string performIn, performOut;    // performance of all candidates
-    std::string plotFile;                 // "_Project.pld"
-    std::string comparisonFile;           // "_Project.pr1"
-    std::string designReport;             // project base path + ".des.html"
+    std::string firstIn, firstOut;      // optimum-loading deck and output
+    std::string secondIn, secondOut;    // design deck and output
+    std::string performIn, performOut;  // performance of all candidates
+    std::string plotFile;               // "_Project.pld"
+    std::string comparisonFile;         // "_Project.pr1"
+    std::string designReport;           // project base path + ".des.html"
 
     // The objects of the job in progress (owned by GenerateGeometry).
     CreateBladesFile* bladeWriter = nullptr;

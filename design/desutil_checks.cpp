@@ -23,12 +23,10 @@ float NumberOr0(const ShortField& cell) {
 int InitSkarvel::Preliminary(const int& resolutionIn) {
     SKARVEL_TRACE_OPERATION("InitSkarvel::Preliminary", "../../design/desutil");
     resolution = resolutionIn;
-    const float diameterFactor =
-        get_SI_ConversionFactor(0, DiameterUnits_List, ListSize(DiameterUnits_List),
-                                ComboIndex[11]);
-    const float thicknessFactor =
-        get_SI_ConversionFactor(0, ThicknessUnits_List, ListSize(ThicknessUnits_List),
-                                ComboIndex[12]);
+    const float diameterFactor = get_SI_ConversionFactor(
+        0, DiameterUnits_List, ListSize(DiameterUnits_List), ComboIndex[11]);
+    const float thicknessFactor = get_SI_ConversionFactor(
+        0, ThicknessUnits_List, ListSize(ThicknessUnits_List), ComboIndex[12]);
 
     geomConstraints.diameter = NumberOr0(geometry.TipDiameter) * diameterFactor;
     geomConstraints.minThickness = NumberOr0(geometry.MinThickness) * thicknessFactor;
@@ -95,17 +93,17 @@ int BuildPerformanceFile::Geometry() {
             if (!ReadCellFloat(Propeller_Geom_Buffer[c][i].c_str(), field, windowHandle, &v[c]))
                 return 0;
         }
-        GeometryStations[i] = Propeller_geom{v[GEOMETRY_RADIUS], v[GEOMETRY_CHORD],
-                                             v[GEOMETRY_CAMBER], v[GEOMETRY_THICKNESS],
-                                             v[GEOMETRY_TWIST]};
-        InflowVelocity[i] = Inflow_Velocity{v[GEOMETRY_RADIUS], v[GEOMETRY_AXIAL],
-                                            tangentialInflow};
+        GeometryStations[i] =
+            Propeller_geom{v[GEOMETRY_RADIUS], v[GEOMETRY_CHORD], v[GEOMETRY_CAMBER],
+                           v[GEOMETRY_THICKNESS], v[GEOMETRY_TWIST]};
+        InflowVelocity[i] =
+            Inflow_Velocity{v[GEOMETRY_RADIUS], v[GEOMETRY_AXIAL], tangentialInflow};
         if (!(v[GEOMETRY_CHORD] > 0) || !(v[GEOMETRY_THICKNESS] > 0)) return 0;
     }
     if (!(GeometryStations[0].radius > 0)) {
-        const std::string message = "Geometry row 1: radius = " +
-                                    Propeller_Geom_Buffer[GEOMETRY_RADIUS][0].str() +
-                                    " must be above 0 (it is the hub ratio)";
+        const std::string message =
+            "Geometry row 1: radius = " + Propeller_Geom_Buffer[GEOMETRY_RADIUS][0].str() +
+            " must be above 0 (it is the hub ratio)";
         MessageBoxFyi(windowHandle, message.c_str(), "Invalid project data", 0,
                       "../../design/desutil", __LINE__);
         return 0;
@@ -114,9 +112,9 @@ int BuildPerformanceFile::Geometry() {
     int count = rows;
     const Propeller_geom last = GeometryStations[rows - 1];
     if (last.radius != 1.0f) {
-        GeometryStations[count] =
-            Propeller_geom{1.0f, kTipChordFactor * last.chordRatio, last.camber,
-                           last.thicknessRatio, last.twist - kTipWashoutPerRadius * (1 - last.radius)};
+        GeometryStations[count] = Propeller_geom{
+            1.0f, kTipChordFactor * last.chordRatio, last.camber, last.thicknessRatio,
+            last.twist - kTipWashoutPerRadius * (1 - last.radius)};
         InflowVelocity[count] = InflowVelocity[rows - 1];
         ++count;
     }

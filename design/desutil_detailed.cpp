@@ -77,10 +77,12 @@ int BuildDesignFile::Detailed() {
         useOptimumLoading = 1;
         for (int i = 0; i < kDefaultRecords; ++i) {
             const DetailedStruct& d = DefaultCopy[i];
-            rows[i] = RadialRow{d.radius,  d.data[THICKNESS_COLUMN - 1],
+            rows[i] = RadialRow{d.radius,
+                                d.data[THICKNESS_COLUMN - 1],
                                 d.data[AXIAL_INFLOW_COLUMN - 1],
                                 d.data[TANGENTIAL_INFLOW_COLUMN - 1],
-                                d.data[LOADING_COLUMN - 1], d.data[LIFT_COEFFICIENT_COLUMN - 1]};
+                                d.data[LOADING_COLUMN - 1],
+                                d.data[LIFT_COEFFICIENT_COLUMN - 1]};
         }
         count = kDefaultRecords;
     } else {
@@ -88,9 +90,9 @@ int BuildDesignFile::Detailed() {
         while (count < kTableRows && !Detailed_Design_Buffer[DETAILED_RADIUS][count].empty()) {
             for (int c = 1; c < DETAILED_COLUMNS; ++c)
                 if (Detailed_Design_Buffer[c][count].empty()) return 0;
-            static const char* const kNames[DETAILED_COLUMNS] = {
-                "radius", "thickness/D", "axial inflow velocity", "loading",
-                "design lift coefficient"};
+            static const char* const kNames[DETAILED_COLUMNS] = {"radius", "thickness/D",
+                                                                 "axial inflow velocity", "loading",
+                                                                 "design lift coefficient"};
             float v[DETAILED_COLUMNS];
             for (int c = 0; c < DETAILED_COLUMNS; ++c) {
                 const std::string field =
@@ -99,8 +101,8 @@ int BuildDesignFile::Detailed() {
                                    &v[c]))
                     return 0;
             }
-            rows[count] = RadialRow{v[DETAILED_RADIUS], v[DETAILED_THICKNESS] / afScale,
-                                    v[DETAILED_AXIAL],  0,
+            rows[count] = RadialRow{v[DETAILED_RADIUS],  v[DETAILED_THICKNESS] / afScale,
+                                    v[DETAILED_AXIAL],   0,
                                     v[DETAILED_LOADING], v[DETAILED_LIFT]};
             ++count;
         }
@@ -116,8 +118,7 @@ int BuildDesignFile::Detailed() {
         const RadialRow& r = rows[i];
         LoadingProfile[i] = Loading_Profile{r.radius, r.loading};
         InflowVelocity[i] = Inflow_Velocity{r.radius, r.axial, r.tangential};
-        LiftCoefficient[i] =
-            Lift_Coefficient{r.radius, afScale * r.thickness * g.diameter, r.lift};
+        LiftCoefficient[i] = Lift_Coefficient{r.radius, afScale * r.thickness * g.diameter, r.lift};
     }
     // Columns left all zero take the default distributions; the thickness
     // is checked after that, so that an all-zero thickness column means
@@ -162,8 +163,7 @@ void BuildDesignFile::SelectDefaults() {
     };
 
     if (allZero(LoadingProfile, &Loading_Profile::loading)) useOptimumLoading = 1;
-    fill(LoadingProfile, &Loading_Profile::radius, &Loading_Profile::loading, LOADING_COLUMN,
-         1.0f);
+    fill(LoadingProfile, &Loading_Profile::radius, &Loading_Profile::loading, LOADING_COLUMN, 1.0f);
     fill(InflowVelocity, &Inflow_Velocity::radius, &Inflow_Velocity::tangential,
          TANGENTIAL_INFLOW_COLUMN, 1.0f);
     fill(InflowVelocity, &Inflow_Velocity::radius, &Inflow_Velocity::axial, AXIAL_INFLOW_COLUMN,
@@ -172,8 +172,8 @@ void BuildDesignFile::SelectDefaults() {
     // 138; the array holds metres at the project's activity factor.
     const float toMetres =
         geomConstraints.activityFactor / kReferenceActivityFactor * geomConstraints.diameter;
-    fill(LiftCoefficient, &Lift_Coefficient::radius, &Lift_Coefficient::thickness,
-         THICKNESS_COLUMN, toMetres);
+    fill(LiftCoefficient, &Lift_Coefficient::radius, &Lift_Coefficient::thickness, THICKNESS_COLUMN,
+         toMetres);
     fill(LiftCoefficient, &Lift_Coefficient::radius, &Lift_Coefficient::liftCoefficient,
          LIFT_COEFFICIENT_COLUMN, 1.0f);
 }

@@ -49,8 +49,8 @@ int SpeedUnit(int index) {
 
 // Reads cells [0, n) of a table row as numbers; false after a notice.
 template <typename Row>
-bool ReadRow(const Row& row, int n, const char* const* names, const std::string& where,
-             int handle, float* values) {
+bool ReadRow(const Row& row, int n, const char* const* names, const std::string& where, int handle,
+             float* values) {
     for (int c = 0; c < n; ++c)
         if (!ReadCellFloat(row.cell[c].c_str(), where + ": " + names[c], handle, &values[c]))
             return false;
@@ -83,8 +83,7 @@ int CountRows(const Row (&table)[kTableRows]) {
 
 // The load kind of the working load and its coefficient (Ct for a thrust,
 // Cp for a power, the angle itself for a blade angle), kept in the builder.
-void ClassifyLoad(BuildPerformanceFile& b, const TEnumPair* loadList, int loadListSize,
-                  int index) {
+void ClassifyLoad(BuildPerformanceFile& b, const TEnumPair* loadList, int loadListSize, int index) {
     Units_Select loadUnit = UNIT_BETA_75;
     UnitAt(loadList, loadListSize, index, &loadUnit);
     b.lastLoadKind = LoadKindOf(loadUnit);
@@ -137,11 +136,10 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
     float cell[5];
     if (!ReadRow(row, 5, kNames, where, windowHandle, cell)) return 0;
 
-    const float altitudeFactor = get_SI_ConversionFactor(0, AltUnits_List,
-                                                         ListSize(AltUnits_List),
-                                                         units[STD_ALTITUDE]);
-    speedFactor = get_SI_ConversionFactor(0, SpeedUnits_List, ListSize(SpeedUnits_List),
-                                          units[STD_SPEED]);
+    const float altitudeFactor =
+        get_SI_ConversionFactor(0, AltUnits_List, ListSize(AltUnits_List), units[STD_ALTITUDE]);
+    speedFactor =
+        get_SI_ConversionFactor(0, SpeedUnits_List, ListSize(SpeedUnits_List), units[STD_SPEED]);
     int rpmUnit = 0;
     if (!RpmUnit(units[STD_RPM], &rpmUnit)) return 0;
     const int speedUnit = SpeedUnit(units[STD_SPEED]);
@@ -153,9 +151,9 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
     workAltitude = cell[2] * altitudeFactor;
     loadFactor = get_SI_ConversionFactor(workRPM, loadList, loadListSize, units[STD_LOAD]);
     bool temperatureKnown = true;
-    workTemperature = TemperatureToKelvin(workAltitude, cell[3], TempUnits_List,
-                                          ListSize(TempUnits_List), units[STD_TEMPERATURE],
-                                          stdTemperature, &temperatureKnown);
+    workTemperature =
+        TemperatureToKelvin(workAltitude, cell[3], TempUnits_List, ListSize(TempUnits_List),
+                            units[STD_TEMPERATURE], stdTemperature, &temperatureKnown);
     workLoad = cell[4] * loadFactor;
     revPerSec = workRPM / 60;
     compute_gasProperties_stdAtmos(workTemperature, stdTemperature, workAltitude, workViscosity,
@@ -199,16 +197,15 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
 int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadListSize,
                                     const int32_t* units, const Loads_Record_notStdAtmos& row,
                                     Operating_Point* point, const MapType& map) {
-    static const char* const kNames[6] = {"first kinematic value", "second kinematic value",
-                                          "density", "kinematic viscosity", "speed of sound",
-                                          "load"};
-    const std::string where =
-        RowName(row, Loads_Buffer_notStdAtmos, "Operating point (given gas)");
+    static const char* const kNames[6] = {
+        "first kinematic value", "second kinematic value", "density",
+        "kinematic viscosity",   "speed of sound",         "load"};
+    const std::string where = RowName(row, Loads_Buffer_notStdAtmos, "Operating point (given gas)");
     float cell[6];
     if (!ReadRow(row, 6, kNames, where, windowHandle, cell)) return 0;
 
-    speedFactor = get_SI_ConversionFactor(0, SpeedUnits_List, ListSize(SpeedUnits_List),
-                                          units[GAS_SPEED]);
+    speedFactor =
+        get_SI_ConversionFactor(0, SpeedUnits_List, ListSize(SpeedUnits_List), units[GAS_SPEED]);
     int rpmUnit = 0;
     if (!RpmUnit(units[GAS_RPM], &rpmUnit)) return 0;
     const int speedUnit = SpeedUnit(units[GAS_SPEED]);
@@ -219,8 +216,8 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
 
     workDensity = cell[2];
     workViscosity = cell[3];
-    const float soundFactor = get_SI_ConversionFactor(
-        0, SpeedUnits_List, ListSize(SpeedUnits_List), units[GAS_SOUND_SPEED]);
+    const float soundFactor = get_SI_ConversionFactor(0, SpeedUnits_List, ListSize(SpeedUnits_List),
+                                                      units[GAS_SOUND_SPEED]);
     workSoundSpeed = cell[4] * soundFactor;
     workTemperature = 0;
     workAltitude = 0;
@@ -240,8 +237,7 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
     for (const auto& g : gas) {
         if (!IsPositiveFinite(g.value)) {
             Notice(windowHandle,
-                   where + ": " + g.name + " = " + std::to_string(g.value) +
-                       " must be above 0",
+                   where + ": " + g.name + " = " + std::to_string(g.value) + " must be above 0",
                    __LINE__);
             return 0;
         }
@@ -310,12 +306,11 @@ int BuildPerformanceFile::Loads_stdAtmos(Operating_Point* points) {
 int BuildPerformanceFile::Loads_notStdAtmos(Operating_Point* points) {
     SKARVEL_TRACE_OPERATION("BuildPerformanceFile::Loads_notStdAtmos", kSource);
     nPoints_notStdAtmos = ConvertTable<Loads_Record_notStdAtmos, 7>(
-        Loads_Buffer_notStdAtmos, points, PointOptions, windowHandle,
-        "Operating point (given gas)",
+        Loads_Buffer_notStdAtmos, points, PointOptions, windowHandle, "Operating point (given gas)",
         [this](const Loads_Record_notStdAtmos& row, Operating_Point* point) {
             const MapType speedFirst = FIXED_SPEED_MAP;
-            return Get_Loads(LoadUnits_List, ListSize(LoadUnits_List),
-                             ComboIndex + kGasUnitsFirst, row, point, speedFirst) != 0;
+            return Get_Loads(LoadUnits_List, ListSize(LoadUnits_List), ComboIndex + kGasUnitsFirst,
+                             row, point, speedFirst) != 0;
         });
     return nPoints_notStdAtmos;
 }
@@ -338,10 +333,15 @@ int BuildPerformanceFile::Map(const MapType& map) {
         return 0;
     const float unitCoefficient = point.loadValue;
 
-    static const char* const kNames[9] = {
-        "constant kinematic value", "start of the varied kinematic value", "altitude",
-        "temperature", "load start", "end of the varied kinematic value",
-        "number of advance ratios", "load end", "number of loads"};
+    static const char* const kNames[9] = {"constant kinematic value",
+                                          "start of the varied kinematic value",
+                                          "altitude",
+                                          "temperature",
+                                          "load start",
+                                          "end of the varied kinematic value",
+                                          "number of advance ratios",
+                                          "load end",
+                                          "number of loads"};
     const std::string where = map == FIXED_RPM_MAP ? "Constant RPM map" : "Constant speed map";
     float loadStart = 0, end = 0, loadEnd = 0;
     int advanceCount = 0, loadCount = 0;
@@ -350,8 +350,7 @@ int BuildPerformanceFile::Map(const MapType& map) {
         !ReadCellFloat(record.cell[5].c_str(), where + ": " + kNames[5], windowHandle, &end) ||
         !ReadCellInt(record.cell[6].c_str(), where + ": " + kNames[6], windowHandle,
                      &advanceCount) ||
-        !ReadCellFloat(record.cell[7].c_str(), where + ": " + kNames[7], windowHandle,
-                       &loadEnd) ||
+        !ReadCellFloat(record.cell[7].c_str(), where + ": " + kNames[7], windowHandle, &loadEnd) ||
         !ReadCellInt(record.cell[8].c_str(), where + ": " + kNames[8], windowHandle, &loadCount))
         return 0;
     float constant = 0;
@@ -377,8 +376,7 @@ int BuildPerformanceFile::Map(const MapType& map) {
 
     if (advanceCount > 1)
         options.advanceRatioStep = (endAdvanceRatio - point.advanceRatio) / (advanceCount - 1);
-    if (loadCount > 1)
-        options.loadStep = (loadEnd - loadStart) * unitCoefficient / (loadCount - 1);
+    if (loadCount > 1) options.loadStep = (loadEnd - loadStart) * unitCoefficient / (loadCount - 1);
     point.loadValue = loadStart * unitCoefficient;
     return 1;
 }

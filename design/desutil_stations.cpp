@@ -66,7 +66,8 @@ int NumOf(float hub, const Station* stations, int resolution, int count, float p
         }
         for (int i = 1; i < count; ++i) {
             if (!(stations[i].radius > stations[i - 1].radius)) {
-                MessageBoxModal(handle, "Radius specification for detailed design must be monotonic",
+                MessageBoxModal(handle,
+                                "Radius specification for detailed design must be monotonic",
                                 kRadiusTitle, 0, kSource, __LINE__);
                 return 0;
             }

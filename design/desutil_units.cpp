@@ -20,9 +20,11 @@ float BuildPerformanceFile::Temp_to_Kelvin(const float& altitude, const float& t
     return TemperatureToKelvin(altitude, temperature, list, listSize, index, stdTemperatureOut);
 }
 
-float BuildPerformanceFile::compute_gasProperties_stdAtmos(
-    const float& temperature, const float& stdTemperatureIn, const float& altitude,
-    float& kinematicViscosity, float& density, float& soundSpeed) {
+float BuildPerformanceFile::compute_gasProperties_stdAtmos(const float& temperature,
+                                                           const float& stdTemperatureIn,
+                                                           const float& altitude,
+                                                           float& kinematicViscosity,
+                                                           float& density, float& soundSpeed) {
     StdAtmosGasProperties(temperature, stdTemperatureIn, altitude, kinematicViscosity, density,
                           soundSpeed);
     return density;

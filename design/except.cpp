@@ -30,8 +30,8 @@ void MessageBoxFyi(int /*handle*/, const char* message, const char* title, int /
     outstr.flush();
 }
 
-int MessageBoxModal(int handle, const char* message, const char* title, int style,
-                    const char* file, int line) {
+int MessageBoxModal(int handle, const char* message, const char* title, int style, const char* file,
+                    int line) {
     MessageBoxFyi(handle, message, title, style, file, line);
     return 1;
 }
@@ -47,26 +47,34 @@ int ReportFailure(const std::exception& failure, int handle) {
 
 int MyExceptionTypes::PrintMessage(int handle) const {
     switch (code) {
-        case -5: return MessageBoxModal(handle, "Operation terminated", "User Request", 0, kSource, 41);
+        case -5:
+            return MessageBoxModal(handle, "Operation terminated", "User Request", 0, kSource, 41);
         case 8:
-            return MessageBoxModal(handle,
-                                   "Not enough memory to complete operation: Close some applications",
-                                   "Low Memory", 0, kSource, 37);
-        default: return MessageBoxModal(handle, "Unhandled exception", nullptr, 0, kSource, 44);
+            return MessageBoxModal(
+                handle, "Not enough memory to complete operation: Close some applications",
+                "Low Memory", 0, kSource, 37);
+        default:
+            return MessageBoxModal(handle, "Unhandled exception", nullptr, 0, kSource, 44);
     }
 }
 
 int PropRunError::PrintMessage(int handle) const {
-    struct Text { const char* message; const char* title; int line; };
+    struct Text {
+        const char* message;
+        const char* title;
+        int line;
+    };
     static const Text texts[] = {
-        {"Unclassified. Could not complete computation.", "See error file or contact user support", 106},
+        {"Unclassified. Could not complete computation.", "See error file or contact user support",
+         106},
         {"Computation failed. See error file.", "Error in computation", 78},
         {"Could not open input file. See error file.", "Check disk space", 82},
         {"Could not open polar file. See error file.", "Polar file error", 86},
         {"Polar file is corrupt. See error file.", "Polar file error", 90},
         {"Bad initialization file. See error file.", "Check disk space", 94},
         {"Infile = Outfile. See error file.", "Contact user support", 98},
-        {"Unclassified. Could not complete computation.", "See error file or contact user support", 106},
+        {"Unclassified. Could not complete computation.", "See error file or contact user support",
+         106},
         {"Singular matrix error.", "Carefully check your inputs", 102},
     };
     const Text& t = (code >= 0 && code <= 8) ? texts[code] : texts[0];
@@ -76,17 +84,19 @@ int PropRunError::PrintMessage(int handle) const {
 int ConstraintError::PrintMessage(int handle) const {
     switch (code) {
         case 0:
-        case 3: return code;
+        case 3:
+            return code;
         case 1:
             return MessageBoxModal(handle,
                                    "Can't have loads specified within the hub!"
                                    "Ensure correct hub diameter is specified.",
                                    "Detailed design Error", 0, kSource, 62);
         case 2:
-            return MessageBoxModal(handle,
-                                   "Must have at least 5 points specified to define loading profile.",
-                                   "Detailed design Error", 0, kSource, 66);
-        default: return MessageBoxModal(handle, "Unhandled Constraint", nullptr, 0, kSource, 69);
+            return MessageBoxModal(
+                handle, "Must have at least 5 points specified to define loading profile.",
+                "Detailed design Error", 0, kSource, 66);
+        default:
+            return MessageBoxModal(handle, "Unhandled Constraint", nullptr, 0, kSource, 69);
     }
 }
 
@@ -108,6 +118,7 @@ int InvalidRecordFormat::PrintMessage(int handle) const {
         case 3:
             return MessageBoxModal(handle, "Can't specify 0 for the kinematic constant.",
                                    "Invalid specification", 0, kSource, 24);
-        default: return MessageBoxModal(handle, "Unhandled Constraint", nullptr, 0, kSource, 27);
+        default:
+            return MessageBoxModal(handle, "Unhandled Constraint", nullptr, 0, kSource, 27);
     }
 }

@@ -21,12 +21,12 @@ const char* BuildTime();
 // Writes a notice to the log. `handle` and `style` are accepted and ignored;
 // `title` may be null (then the message line carries no ";" and title).
 // A null `message` or `file` is written as an empty text.
-void MessageBoxFyi(int handle, const char* message, const char* title, int style,
-                   const char* file, int line);
+void MessageBoxFyi(int handle, const char* message, const char* title, int style, const char* file,
+                   int line);
 
 // Same as MessageBoxFyi; answers 1, the answer of a user who clicked OK.
-int MessageBoxModal(int handle, const char* message, const char* title, int style,
-                    const char* file, int line);
+int MessageBoxModal(int handle, const char* message, const char* title, int style, const char* file,
+                    int line);
 
 // The host window handle handed to every message box: the host object's
 // window-handle field (never set: 0), or 0 while there is no host object.

@@ -99,15 +99,14 @@ void B_Spline::blend_table(double u, int order, std::vector<double>& table) cons
 }
 
 double B_Spline::blend(int i, int k, double u) const {
-    if (!valid_ || k < 1 || k > t_ || i < 0 || i + k >= static_cast<int>(knots_.size()))
-        return 0.0;
+    if (!valid_ || k < 1 || k > t_ || i < 0 || i + k >= static_cast<int>(knots_.size())) return 0.0;
     std::vector<double> table;
     blend_table(u, k, table);
     return table[i];
 }
 
-void B_Spline::compute_point(int j, const double* x, const double* y, const double* z,
-                             double* px, double* py, double* pz) const {
+void B_Spline::compute_point(int j, const double* x, const double* y, const double* z, double* px,
+                             double* py, double* pz) const {
     double sx = 0.0, sy = 0.0, sz = 0.0;
     if (valid_ && j >= 0 && j <= m_ - 2) {
         for (int i = 0; i <= nc_; ++i) {
@@ -122,8 +121,8 @@ void B_Spline::compute_point(int j, const double* x, const double* y, const doub
     *pz = sz;
 }
 
-void B_Spline::bspline(const double* x, const double* y, const double* z,
-                       double* xo, double* yo, double* zo) const {
+void B_Spline::bspline(const double* x, const double* y, const double* z, double* xo, double* yo,
+                       double* zo) const {
     if (!valid_ || m_ < 1) return;
     for (int j = 0; j <= m_ - 2; ++j) compute_point(j, x, y, z, &xo[j], &yo[j], &zo[j]);
     xo[m_ - 1] = x[nc_];
@@ -145,8 +144,8 @@ int CurveOutputs(int stations, int outputs) {
 
 }  // namespace
 
-FitGeometry::FitGeometry(int& status, Propeller_geom** input, Propeller_geom** output,
-                         int stations, float hubRatio, int outputPoints, int geometries)
+FitGeometry::FitGeometry(int& status, Propeller_geom** input, Propeller_geom** output, int stations,
+                         float hubRatio, int outputPoints, int geometries)
     : status_(status),
       input_(input),
       output_(output),
@@ -165,8 +164,9 @@ FitGeometry::FitGeometry(int& status, Propeller_geom** input, Propeller_geom** o
         return;
     }
     if (m_ < 2) {
-        Notice("output points = " + std::to_string(m_) + ": smoothing needs at least 2 (hub and tip)",
-               __LINE__);
+        Notice(
+            "output points = " + std::to_string(m_) + ": smoothing needs at least 2 (hub and tip)",
+            __LINE__);
         return;
     }
     if (geometries_ < 0 || (geometries_ > 0 && (input_ == nullptr || output_ == nullptr))) {
@@ -188,7 +188,8 @@ void FitGeometry::Fit() {
 
 bool FitGeometry::fit_data(int index) {
     if (!ready_) return false;
-    if (index < 0 || index >= geometries_ || input_[index] == nullptr || output_[index] == nullptr) {
+    if (index < 0 || index >= geometries_ || input_[index] == nullptr ||
+        output_[index] == nullptr) {
         Notice("geometry index = " + std::to_string(index) + ": must lie in 0.." +
                    std::to_string(geometries_ - 1) + " and have storage",
                __LINE__);

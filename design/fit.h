@@ -37,13 +37,13 @@ public:
     // recursion on the knot vector; a term with a zero denominator is left out).
     double blend(int i, int k, double u) const;
     // Weighted sums of the control values at parameter value j (j < m - 1).
-    void compute_point(int j, const double* x, const double* y, const double* z,
-                       double* px, double* py, double* pz) const;
+    void compute_point(int j, const double* x, const double* y, const double* z, double* px,
+                       double* py, double* pz) const;
     // Output points 0..m-1 of the curve with control values x, y, z (each
     // controlPoints long) into xo, yo, zo (each m long). The last output
     // point is the last control point.
-    void bspline(const double* x, const double* y, const double* z,
-                 double* xo, double* yo, double* zo) const;
+    void bspline(const double* x, const double* y, const double* z, double* xo, double* yo,
+                 double* zo) const;
 
     const std::vector<int>& knots() const { return knots_; }
     const std::vector<double>& parameters() const { return u_; }
@@ -55,14 +55,14 @@ private:
     // gives the values of the recursion without repeating its sub-terms.
     void blend_table(double u, int order, std::vector<double>& table) const;
 
-    int m_;             // output points
-    int nc_;            // index of the last control point
-    int t_;             // order = degree + 1
+    int m_;   // output points
+    int nc_;  // index of the last control point
+    int t_;   // order = degree + 1
     Distribution distribution_;
     bool valid_ = false;
-    std::vector<int> knots_;    // u_0..u_{nc+t}
-    std::vector<double> u_;     // parameter values, m of them
-    std::vector<double> N_;     // basis table [i][j], i = 0..nc, j = 0..m-2
+    std::vector<int> knots_;  // u_0..u_{nc+t}
+    std::vector<double> u_;   // parameter values, m of them
+    std::vector<double> N_;   // basis table [i][j], i = 0..nc, j = 0..m-2
 };
 
 class FitGeometry {
@@ -103,9 +103,9 @@ private:
     int& status_;
     Propeller_geom** input_;
     Propeller_geom** output_;
-    int n_;            // stations per input geometry
+    int n_;  // stations per input geometry
     int geometries_;
-    int m_;            // output points
+    int m_;  // output points
     float hubRatio_;
     bool ready_ = false;
 

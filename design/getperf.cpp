@@ -123,8 +123,8 @@ bool Scan_perf::Get_Object() {
     if (!(file >> row.J >> row.BETA >> row.CPCOR >> row.CTCOR >> effic >> row.CP >> row.CT))
         return false;
     if (!ReadFlag(file, nwake) || !ReadFlag(file, ncpitr) || !ReadFlag(file, row.NCPERR) ||
-        !ReadFlag(file, row.WAKERR) || !ReadFlag(file, row.NOTPOS) ||
-        !ReadFlag(file, row.LSTALL) || !ReadFlag(file, row.LGIG) || !ReadFlag(file, row.MWARN))
+        !ReadFlag(file, row.WAKERR) || !ReadFlag(file, row.NOTPOS) || !ReadFlag(file, row.LSTALL) ||
+        !ReadFlag(file, row.LGIG) || !ReadFlag(file, row.MWARN))
         return false;
     if (!(file >> row.TARGET)) return false;
     performance = row;

@@ -15,7 +15,8 @@ namespace {
 class CommandChars {
 public:
     CommandChars(JNIEnv* env, jstring command)
-        : env_(env), command_(command),
+        : env_(env),
+          command_(command),
           chars_(command != nullptr ? env->GetStringUTFChars(command, nullptr) : nullptr) {}
     ~CommandChars() {
         if (chars_ != nullptr) env_->ReleaseStringUTFChars(command_, chars_);

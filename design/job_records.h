@@ -27,20 +27,20 @@ struct Operating_Point {
 };
 
 struct Geometric_Constraints {
-    int32_t problemType = 3;   // 2 optimum design, 3 prescribed loading, 4 analysis
-    int32_t inflowKind = 0;    // 0 uniform, 1 non-uniform
+    int32_t problemType = 3;  // 2 optimum design, 3 prescribed loading, 4 analysis
+    int32_t inflowKind = 0;   // 0 uniform, 1 non-uniform
     float hubRatio = 0;
-    float diameter = 0;        // m
-    float minThickness = 0;    // m
+    float diameter = 0;      // m
+    float minThickness = 0;  // m
     float activityFactor = 0;
     int32_t bladeCount = 0;
-    int32_t ngauss = 9;        // 5, 7 or 9
-    int32_t num = 8;           // 5 to 10
+    int32_t ngauss = 9;  // 5, 7 or 9
+    int32_t num = 8;     // 5 to 10
     std::string title;
 };
 
 struct Options {
-    int32_t reportMode = 1;        // 0 reduced, 1 full
+    int32_t reportMode = 1;  // 0 reduced, 1 full
     float advanceRatioStep = 0.1f;
     int32_t advanceRatioCount = 1;
     float loadStep = 0.1f;
@@ -49,8 +49,8 @@ struct Options {
 
 // One radial station of a blade.
 struct Propeller_geom {
-    float radius = 0;          // r/R
-    float chordRatio = 0;      // chord / D
+    float radius = 0;      // r/R
+    float chordRatio = 0;  // chord / D
     float camber = 0;
     float thicknessRatio = 0;  // t/c
     float twist = 0;           // deg
@@ -69,8 +69,8 @@ struct Inflow_Velocity {
 
 struct Lift_Coefficient {
     float radius = 0;
-    float thickness = 0;         // m
-    float liftCoefficient = 0;   // design CL
+    float thickness = 0;        // m
+    float liftCoefficient = 0;  // design CL
 };
 
 // Figure of merit of one design candidate.

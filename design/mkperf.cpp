@@ -12,10 +12,14 @@ constexpr int kMaxDeckStations = 32;
 
 const char* LoadWord(int loadKind) {
     switch (loadKind) {
-    case 1: return "THRUST";
-    case 2: return "POWER";
-    case 3: return "ANGLE";
-    default: return nullptr;
+        case 1:
+            return "THRUST";
+        case 2:
+            return "POWER";
+        case 3:
+            return "ANGLE";
+        default:
+            return nullptr;
     }
 }
 
@@ -46,8 +50,8 @@ std::pair<float, float> CreatePerformanceFile::get_reference_angle(const Propell
         const Propeller_geom& a = geometry[j];
         const Propeller_geom& b = geometry[j + 1];
         if (a.radius < 0.75f && 0.75f <= b.radius) {
-            const float twist = a.twist + (b.twist - a.twist) / (b.radius - a.radius) *
-                                              (0.75f - a.radius);
+            const float twist =
+                a.twist + (b.twist - a.twist) / (b.radius - a.radius) * (0.75f - a.radius);
             return {0.75f, twist};
         }
     }
@@ -60,8 +64,8 @@ void CreatePerformanceFile::write_to_file(const Operating_Point* points,
                                           const Propeller_geom* geometry, int nGeom) {
     // Everything is checked before the first byte, so that a refused deck
     // is left empty rather than half written.
-    if (points == nullptr || options == nullptr || nPoints_ < 1 ||
-        nPoints_ > kMaxOperatingPoints || nGeom < 2 || nGeom > kMaxDeckStations)
+    if (points == nullptr || options == nullptr || nPoints_ < 1 || nPoints_ > kMaxOperatingPoints ||
+        nGeom < 2 || nGeom > kMaxDeckStations)
         throw DeckWriterError();
     const bool nonUniform = constraints.inflowKind == 1;
     if (nonUniform && (inflow == nullptr || nStations_ < 1 || nStations_ > kMaxDeckStations))

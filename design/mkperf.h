@@ -15,8 +15,7 @@ public:
     // the inflow table, `nPoints` operating-point blocks. A deck that cannot
     // be opened is reported ("E R R O R  opening file", then the file and the
     // system's reason).
-    CreatePerformanceFile(const std::string& path, int nStations, int ngauss, int num,
-                          int nPoints);
+    CreatePerformanceFile(const std::string& path, int nStations, int ngauss, int num, int nPoints);
     ~CreatePerformanceFile();
     CreatePerformanceFile(const CreatePerformanceFile&) = delete;
     CreatePerformanceFile& operator=(const CreatePerformanceFile&) = delete;

@@ -48,7 +48,8 @@ int BuildPerformanceFile::Generate(Dialog_Choice& choice, MapType map,
             runPoints = &MapPoint[map];
             runOptions = &MapOptions[map];
             break;
-        default: return 0;
+        default:
+            return 0;
     }
     return CalculatePoints(count, deck, runPoints, runOptions, resultPath, isStdAtmos);
 }
@@ -78,8 +79,8 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
         // A deck that could not be written completely (the writer has
         // reported the file and the reason) is not run.
         if (writer.is_open())
-            writer.write_to_file(points, geomConstraints, InflowVelocity, options,
-                                 GeometryStations, nGeometryStations);
+            writer.write_to_file(points, geomConstraints, InflowVelocity, options, GeometryStations,
+                                 nGeometryStations);
         if (!writer.close_file()) {
             ReportIncompleteFile(windowHandle, deckPath, kSource, __LINE__);
             return 0;
@@ -93,8 +94,7 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
                            __LINE__);
     }
 
-    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos,
-                      rootDirectory);
+    RunBlades runner(windowHandle, geometry.polarPath, TempPathName, isStdAtmos, rootDirectory);
     const int answer = runner.Execute(deckPath, resultPath);
     for (const FileWriteFailure& failure : runner.writeFailures())
         ReportIncompleteFile(windowHandle, failure.path, kSource, __LINE__);

@@ -23,9 +23,7 @@ int MakeDirectory(const char* path, int /*mode*/) {
     return ::CreateDirectoryA(path, nullptr) ? 0 : -1;
 }
 
-std::string::size_type LastSeparator(const std::string& path) {
-    return path.find_last_of("/\\");
-}
+std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 namespace {
 // Initialised on first use (the initialisation of a local static is

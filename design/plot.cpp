@@ -98,8 +98,8 @@ const char* WritePlotFile::NameOf(int g) const {
     return zoneNames[g];
 }
 
-void WritePlotFile::WriteZone(const char* name, const char* suffix,
-                              const Propeller_geom* stations, int count) {
+void WritePlotFile::WriteZone(const char* name, const char* suffix, const Propeller_geom* stations,
+                              int count) {
     file << kPlotZoneKey << "\"";
     Put(name);
     file << suffix << "\",  I= " << count << ", J= " << repeat << "\n";
@@ -140,14 +140,10 @@ void WriteCombinedPlot::write_body() {
 
 // ---- WritePerformanceResult ----------------------------------------------------
 
-WritePerformanceResult::WritePerformanceResult(int& h, const std::string& fileName,
-                                               const char* title,
-                                               const char* const* candidateNamesIn,
-                                               const float* efficienciesIn,
-                                               const Performance* resultsIn,
-                                               const ERR_RMS* errorsIn, int countIn,
-                                               const int* orderIn,
-                                               const float* referenceEfficienciesIn)
+WritePerformanceResult::WritePerformanceResult(
+    int& h, const std::string& fileName, const char* title, const char* const* candidateNamesIn,
+    const float* efficienciesIn, const Performance* resultsIn, const ERR_RMS* errorsIn, int countIn,
+    const int* orderIn, const float* referenceEfficienciesIn)
     : WritePlot(h, title),
       candidateNames(candidateNamesIn),
       count(countIn),
@@ -201,10 +197,9 @@ void WritePerformanceResult::write_body() {
                  << std::setprecision(2) << std::setw(7) << r.BETA << std::setprecision(3)
                  << std::setw(7) << r.CPCOR << std::setw(7) << r.CTCOR << std::setprecision(4)
                  << std::setw(9) << eff << std::setprecision(3) << std::setw(7) << r.CP
-                 << std::setw(7) << r.CT << std::setw(3) << r.NCPERR << std::setw(3)
-                 << r.WAKERR << std::setw(2) << r.NOTPOS << std::setw(2) << r.LSTALL
-                 << std::setw(2) << r.LGIG << std::setw(2) << r.MWARN << std::setw(8)
-                 << r.TARGET << "\n";
+                 << std::setw(7) << r.CT << std::setw(3) << r.NCPERR << std::setw(3) << r.WAKERR
+                 << std::setw(2) << r.NOTPOS << std::setw(2) << r.LSTALL << std::setw(2) << r.LGIG
+                 << std::setw(2) << r.MWARN << std::setw(8) << r.TARGET << "\n";
         }
         file << "          Error statistics:\n";
         file << "          ================\n";

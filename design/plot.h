@@ -63,8 +63,7 @@ public:
 
 protected:
     // One "ZONE T =" record and its stations.
-    void WriteZone(const char* name, const char* suffix, const Propeller_geom* stations,
-                   int count);
+    void WriteZone(const char* name, const char* suffix, const Propeller_geom* stations, int count);
     // The name of geometry g and its stations, or null for a bad index.
     const char* NameOf(int g) const;
 

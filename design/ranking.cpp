@@ -1,7 +1,7 @@
 // The ranking of the design candidates and the reader of the ideal
 // efficiencies of the optimum-loading run.
-#include "compute/report_keys.h"
 #include "design/ranking.h"
+#include "compute/report_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +71,8 @@ void BuildDesignFile::Rank_Propeller_Geometries(const float* idealEfficiencies,
             sum = static_cast<float>(sum + d * d);
         }
         const float share = static_cast<float>(failures) / static_cast<float>(n);
-        float rms = share < kFailureShare ? std::sqrt(sum / static_cast<float>(n))
-                                          : kFailedFigureOfMerit;
+        float rms =
+            share < kFailureShare ? std::sqrt(sum / static_cast<float>(n)) : kFailedFigureOfMerit;
         if (!std::isfinite(rms)) rms = kFailedFigureOfMerit;
         errRms[i].rms = rms;
         errRms[i].failures = failures;
@@ -80,8 +80,7 @@ void BuildDesignFile::Rank_Propeller_Geometries(const float* idealEfficiencies,
     OrderByFigureOfMerit(errRms, n, order);
 }
 
-int BuildDesignFile::Get_Opt_Efficiencies(const std::string& outputPath,
-                                          float* idealEfficiencies) {
+int BuildDesignFile::Get_Opt_Efficiencies(const std::string& outputPath, float* idealEfficiencies) {
     SKARVEL_TRACE_OPERATION("BuildDesignFile::Get_Opt_Efficiencies", kSource);
     char line[kScanLineBuffer];
     Scan_opt scanner(outputPath, Key{kEfficiencyKey, 1, 0}, line);

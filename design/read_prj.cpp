@@ -51,8 +51,7 @@ std::string Quote(const std::string& value) {
 
 }  // namespace
 
-ReadProject::ReadProject(BuildDesignFile* design, BuildPerformanceFile* performance,
-                         int handle)
+ReadProject::ReadProject(BuildDesignFile* design, BuildPerformanceFile* performance, int handle)
     : endOfBlockMarker("tqbfendrecord"),
       designBuilder(design),
       performanceBuilder(performance),
@@ -150,8 +149,8 @@ bool ReadProject::readValue(std::string& value) {
         }
         if (c == '<') break;
         if (++skipped >= kMaxGap) {
-            stopReading("No \"<\" within " + std::to_string(kMaxGap) +
-                        " characters before value " + std::to_string(valueNumber));
+            stopReading("No \"<\" within " + std::to_string(kMaxGap) + " characters before value " +
+                        std::to_string(valueNumber));
             return false;
         }
     }
@@ -244,8 +243,8 @@ bool ReadProject::read_design_basic(Primary_Data_Buffer& buffer, int32_t* comboI
                  std::strtod(buffer.MinThickness.c_str(), nullptr) == 0);
     } catch (const std::exception&) {
         MessageBoxModal(windowHandle, kInvalidFormat,
-                        "Error in file format. Error in fundamental design parameters.", 0,
-                        kSource, 289);
+                        "Error in file format. Error in fundamental design parameters.", 0, kSource,
+                        289);
         throw InvalidFileFormat();
     }
 }
@@ -338,13 +337,12 @@ void ReadProject::read_maps() {
         for (int k = 0; k < 9; ++k) {
             if (words[k].size() > static_cast<std::size_t>(kMapCellChars) ||
                 !map.cell[kWordToCell[k] - 1].assign(words[k])) {
-                MessageBoxFyi(windowHandle,
-                              ("Map word " + Quote(words[k]) + " has " +
-                               std::to_string(words[k].size()) +
-                               " characters; a map cell holds at most " +
-                               std::to_string(kMapCellChars))
-                                  .c_str(),
-                              nullptr, 0, kSource, __LINE__);
+                MessageBoxFyi(
+                    windowHandle,
+                    ("Map word " + Quote(words[k]) + " has " + std::to_string(words[k].size()) +
+                     " characters; a map cell holds at most " + std::to_string(kMapCellChars))
+                        .c_str(),
+                    nullptr, 0, kSource, __LINE__);
                 throw InvalidFileFormat();
             }
         }

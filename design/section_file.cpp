@@ -21,8 +21,7 @@ bool WriteSectionFile(const std::string& path, const std::string& title,
     out << "# " << title << "\n"
         << "# Blade sections in metres. z: propeller axis, positive forward (direction of\n"
         << "# thrust); x: pitch-change axis of the blade, through"
-        << Format(" %g %% of every chord", 100 * conventions.stackingPoint)
-        << "; y completes\n"
+        << Format(" %g %% of every chord", 100 * conventions.stackingPoint) << "; y completes\n"
         << "# the right-handed frame. " << (right ? "Right" : "Left")
         << "-hand rotation: " << (right ? "clockwise" : "counterclockwise")
         << " seen from behind, the blade\n"

@@ -37,8 +37,8 @@ std::vector<SectionPoint> Naca4Outline(double t, double m, int intervals) {
         // The trailing edge is exactly closed: place it at (1, 0) rather
         // than rely on the polynomial's rounding to zero.
         const double x = i == intervals ? 1.0 : 1.0 - std::cos(i * kPi / (2.0 * intervals));
-        const SurfacePair pair = i == intervals ? SurfacePair{{1, 0}, {1, 0}}
-                                                : Naca4SurfacePoints(x, t, m);
+        const SurfacePair pair =
+            i == intervals ? SurfacePair{{1, 0}, {1, 0}} : Naca4SurfacePoints(x, t, m);
         outline[intervals - i] = pair.upper;
         if (i > 0 && i < intervals) outline[intervals + i] = pair.lower;
     }

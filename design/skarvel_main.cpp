@@ -21,7 +21,9 @@ constexpr const char* kSource = "../../design/skarvel_main";
 
 // The one-line input-data message of the job commands.
 void InputDataInvalid(int line) {
-    outstr << kSource << ":" << line << ":" << "Input data invalid or missing" << "\n";
+    outstr << kSource << ":" << line << ":"
+           << "Input data invalid or missing"
+           << "\n";
 }
 
 }  // namespace
@@ -66,8 +68,7 @@ int skarvelHostInterface::setProject(std::string path) {
         const std::string message = "Project path has " + std::to_string(trimmed.size()) +
                                     " characters; at most " + std::to_string(kProjectNameSize) +
                                     " are allowed";
-        MessageBoxFyi(windowHandle, message.c_str(), "Project path too long", 0, kSource,
-                      __LINE__);
+        MessageBoxFyi(windowHandle, message.c_str(), "Project path too long", 0, kSource, __LINE__);
         return 9;
     }
     trimmed.copy(projectName, trimmed.size());
@@ -145,7 +146,8 @@ bool skarvelHostInterface::CmProprun(Dialog_Choice choice, MapType map) {
     try {
         switch (choice) {
             case DIALOG_CHOICE_4:
-            case DIALOG_CHOICE_5: return true;
+            case DIALOG_CHOICE_5:
+                return true;
             case PERFORMANCE_POINTS: {
                 Dialog_Choice job = choice;
                 if (performanceBuilder->geometry.atmosphere == 0)
@@ -158,8 +160,10 @@ bool skarvelHostInterface::CmProprun(Dialog_Choice choice, MapType map) {
             }
             case PERFORMANCE_MAP: {
                 bool mapBuilt = true;
-                if (map == FIXED_RPM_MAP) mapBuilt = CmFIXED_RPMMap();
-                else if (map == FIXED_SPEED_MAP) mapBuilt = CmFIXED_SPEEDMap();
+                if (map == FIXED_RPM_MAP)
+                    mapBuilt = CmFIXED_RPMMap();
+                else if (map == FIXED_SPEED_MAP)
+                    mapBuilt = CmFIXED_SPEEDMap();
                 // A map whose input was refused would be computed from a point
                 // left over from an earlier run or only half converted.
                 if (errorFlag != 0) {
@@ -203,9 +207,7 @@ bool skarvelHostInterface::CmFIXED_SPEEDMap() {
     return true;
 }
 
-void skarvelHostInterface::CmProjectClose() {
-    applyReset(projectReader->reset_state(), false);
-}
+void skarvelHostInterface::CmProjectClose() { applyReset(projectReader->reset_state(), false); }
 
 void skarvelHostInterface::applyReset(const ReadinessFields& reset, bool withUserGasCounts) {
     const int32_t designPointsGas = NDesignPoints_notStdAtmos;
@@ -295,8 +297,7 @@ void SetProject(skarvelHostInterface& host, const std::string& argument, Command
     }
 }
 
-void SetupProject(skarvelHostInterface& host, const std::string& argument,
-                  CommandResult& result) {
+void SetupProject(skarvelHostInterface& host, const std::string& argument, CommandResult& result) {
     outstr << "***SETUP_PROJECT called.\n";
     projectData = argument;
     result.code = host.initProject(projectData);
@@ -304,8 +305,8 @@ void SetupProject(skarvelHostInterface& host, const std::string& argument,
         outstr << "SETUP_PROJECT successful\n";
         result.code = 52;
     } else if (result.code == 7) {
-        outstr << "Could not create tmp directory during SETUP_PROJECT; file = "
-               << host.projectName << "\n";
+        outstr << "Could not create tmp directory during SETUP_PROJECT; file = " << host.projectName
+               << "\n";
     } else {
         outstr << "General failure during SETUP_PROJECT; file = " << host.projectName << "\n";
     }
@@ -420,27 +421,38 @@ constexpr int kLastCommand = 81;
 
 // Commands 50 to 81; null entries are invalid numbers.
 const Command kCommands[kLastCommand - kFirstCommand + 1] = {
-    Terminate,        // 50
-    SetProject,       // 51
-    SetupProject,     // 52
-    GenerateDesign,   // 53
-    ConstRpmMap,      // 54
-    ConstVelocityMap, // 55
-    CompPerformance,  // 56
-    CloseProject,     // 57
-    SaveProject,      // 58
-    About,            // 59
-    SaveAs,           // 60
-    GetLog,           // 61
-    nullptr,          // 62
-    ResetLog,         // 63
-    nullptr, nullptr, nullptr, nullptr,  // 64-67
-    SetupDll,         // 68
-    nullptr, nullptr, nullptr, nullptr, nullptr,  // 69-73
-    nullptr, nullptr, nullptr, nullptr, nullptr,  // 74-78
-    nullptr,          // 79
-    GetProjectData,   // 80
-    GetStateData,     // 81
+    Terminate,         // 50
+    SetProject,        // 51
+    SetupProject,      // 52
+    GenerateDesign,    // 53
+    ConstRpmMap,       // 54
+    ConstVelocityMap,  // 55
+    CompPerformance,   // 56
+    CloseProject,      // 57
+    SaveProject,       // 58
+    About,             // 59
+    SaveAs,            // 60
+    GetLog,            // 61
+    nullptr,           // 62
+    ResetLog,          // 63
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,   // 64-67
+    SetupDll,  // 68
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // 69-73
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,         // 74-78
+    nullptr,         // 79
+    GetProjectData,  // 80
+    GetStateData,    // 81
 };
 
 void InvalidCommand(long number, const std::string& digits, const std::string& argument) {

@@ -20,6 +20,7 @@ struct TriangleMesh {
     void Append(const TriangleMesh& other) {
         const auto offset = static_cast<std::uint32_t>(vertices.size());
         vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-        for (auto t : other.triangles) triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
+        for (auto t : other.triangles)
+            triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
     }
 };

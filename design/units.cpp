@@ -14,16 +14,15 @@ const TEnumPair RPMUnits_List[2] = {{"RPM", UNIT_RPM}, {"J", UNIT_ADVANCE_RATIO}
 const TEnumPair SpeedUnits_List[6] = {{"knots", UNIT_KNOTS}, {"mi/hr", UNIT_MI_HR},
                                       {"km/h", UNIT_KM_H},   {"metr/s", UNIT_METR_S},
                                       {"Ft/s", UNIT_FT_S},   {"J", UNIT_ADVANCE_RATIO}};
-const TEnumPair LoadUnits_List[9] = {{"SHP", UNIT_SHP},       {"KWatts", UNIT_KWATTS},
-                                     {"ft-lbs", UNIT_FT_LBS}, {"lbs", UNIT_LBS},
-                                     {"N", UNIT_NEWTON},      {"N-metr", UNIT_N_METR},
-                                     {"Ct", UNIT_CT_COEFF},   {"Cp", UNIT_CP_COEFF},
-                                     {"BETA_75", UNIT_BETA_75}};
+const TEnumPair LoadUnits_List[9] = {
+    {"SHP", UNIT_SHP},     {"KWatts", UNIT_KWATTS}, {"ft-lbs", UNIT_FT_LBS},
+    {"lbs", UNIT_LBS},     {"N", UNIT_NEWTON},      {"N-metr", UNIT_N_METR},
+    {"Ct", UNIT_CT_COEFF}, {"Cp", UNIT_CP_COEFF},   {"BETA_75", UNIT_BETA_75}};
 const TEnumPair MapLoadUnits_List[3] = {
     {"Ct", UNIT_CT_COEFF}, {"Cp", UNIT_CP_COEFF}, {"BETA_75", UNIT_BETA_75}};
 const TEnumPair TempUnits_List[6] = {{"ISA + C", UNIT_ISA_PLUS_C}, {"ISA + F", UNIT_ISA_PLUS_F},
-                                     {"deg C", UNIT_DEG_C},       {"deg F", UNIT_DEG_F},
-                                     {"Rankin", UNIT_RANKIN},     {"Kelvin", UNIT_KELVIN}};
+                                     {"deg C", UNIT_DEG_C},        {"deg F", UNIT_DEG_F},
+                                     {"Rankin", UNIT_RANKIN},      {"Kelvin", UNIT_KELVIN}};
 const TEnumPair AltUnits_List[2] = {{"Ft", UNIT_FEET}, {"metr", UNIT_METR}};
 const TEnumPair DiameterUnits_List[4] = {
     {"Ft", UNIT_FEET}, {"metr", UNIT_METR}, {"inch", UNIT_INCH}, {"cm", UNIT_CM}};
@@ -63,34 +62,45 @@ float ConversionFactor(float value, const TEnumPair* list, int listSize, int ind
     // Angular speed in rad/s of an RPM value, for the torque units.
     const float w = value / 60 * 2 * 3.1416;
     switch (unit) {
-    case UNIT_KNOTS: return 0.51445854f;
-    case UNIT_MI_HR: return 0.44704f;
-    case UNIT_KM_H: return 0.2777778f;
-    case UNIT_FT_S:
-    case UNIT_FEET: return 0.3048f;
-    case UNIT_KWATTS: return 1.34102f;
-    case UNIT_FT_LBS: return w * 1.34102 / 737.562;
-    case UNIT_LBS: return 4.4482007f;
-    case UNIT_N_METR: return w * 0.98909026 / 737.562;
-    case UNIT_INCH: return 0.0254f;
-    case UNIT_CM: return 0.01f;
-    case UNIT_METR_S:
-    case UNIT_ADVANCE_RATIO:
-    case UNIT_SHP:
-    case UNIT_NEWTON:
-    case UNIT_CT_COEFF:
-    case UNIT_CP_COEFF:
-    case UNIT_BETA_75:
-    case UNIT_METR: return 1.0f;
-    default: break;
+        case UNIT_KNOTS:
+            return 0.51445854f;
+        case UNIT_MI_HR:
+            return 0.44704f;
+        case UNIT_KM_H:
+            return 0.2777778f;
+        case UNIT_FT_S:
+        case UNIT_FEET:
+            return 0.3048f;
+        case UNIT_KWATTS:
+            return 1.34102f;
+        case UNIT_FT_LBS:
+            return w * 1.34102 / 737.562;
+        case UNIT_LBS:
+            return 4.4482007f;
+        case UNIT_N_METR:
+            return w * 0.98909026 / 737.562;
+        case UNIT_INCH:
+            return 0.0254f;
+        case UNIT_CM:
+            return 0.01f;
+        case UNIT_METR_S:
+        case UNIT_ADVANCE_RATIO:
+        case UNIT_SHP:
+        case UNIT_NEWTON:
+        case UNIT_CT_COEFF:
+        case UNIT_CP_COEFF:
+        case UNIT_BETA_75:
+        case UNIT_METR:
+            return 1.0f;
+        default:
+            break;
     }
-    MessageBoxFyi(getGlobalHandle(), "ERROR - Unknown conversion", nullptr, 0, kSource,
-                  __LINE__);
+    MessageBoxFyi(getGlobalHandle(), "ERROR - Unknown conversion", nullptr, 0, kSource, __LINE__);
     return kUnknownConversion;
 }
 
-float KinematicParameters(float speedFactor, int rpmUnit, int speedUnit, float diameter,
-                          float& rpm, float& speed) {
+float KinematicParameters(float speedFactor, int rpmUnit, int speedUnit, float diameter, float& rpm,
+                          float& speed) {
     if (rpmUnit == UNIT_ADVANCE_RATIO) {
         const float J = rpm;
         speed = speed * speedFactor;
@@ -111,8 +121,8 @@ float StandardTemperature(float altitude) {
     return kelvin;
 }
 
-float TemperatureToKelvin(float altitude, float temperature, const TEnumPair* list,
-                          int listSize, int index, float& stdTemperature, bool* known) {
+float TemperatureToKelvin(float altitude, float temperature, const TEnumPair* list, int listSize,
+                          int index, float& stdTemperature, bool* known) {
     const float Tisa = StandardTemperature(altitude);
     stdTemperature = Tisa;
 
@@ -121,16 +131,28 @@ float TemperatureToKelvin(float altitude, float temperature, const TEnumPair* li
     Units_Select unit;
     if (!UnitAt(list, listSize, index, &unit)) unit = static_cast<Units_Select>(-1);
     switch (unit) {
-    case UNIT_ISA_PLUS_C: T = Tisa + temperature; break;
-    case UNIT_ISA_PLUS_F: T = (temperature + 1.8 * Tisa) / 1.8; break;
-    case UNIT_DEG_C: T = temperature + 273.15; break;
-    case UNIT_DEG_F: T = (temperature + 459.67) / 1.8; break;
-    case UNIT_RANKIN: T = temperature / 1.8; break;
-    case UNIT_KELVIN: T = temperature; break;
-    default:
-        MessageBoxFyi(getGlobalHandle(), "ERROR", nullptr, 0, kSource, __LINE__);
-        isKnown = false;
-        break;
+        case UNIT_ISA_PLUS_C:
+            T = Tisa + temperature;
+            break;
+        case UNIT_ISA_PLUS_F:
+            T = (temperature + 1.8 * Tisa) / 1.8;
+            break;
+        case UNIT_DEG_C:
+            T = temperature + 273.15;
+            break;
+        case UNIT_DEG_F:
+            T = (temperature + 459.67) / 1.8;
+            break;
+        case UNIT_RANKIN:
+            T = temperature / 1.8;
+            break;
+        case UNIT_KELVIN:
+            T = temperature;
+            break;
+        default:
+            MessageBoxFyi(getGlobalHandle(), "ERROR", nullptr, 0, kSource, __LINE__);
+            isKnown = false;
+            break;
     }
     if (known != nullptr) *known = isKnown;
 
@@ -161,15 +183,13 @@ void StdAtmosGasProperties(float temperature, float stdTemperature, float altitu
     soundSpeed = std::sqrt(401.94 * temperature);
 }
 
-float ThrustCoefficient(float load, float density, float revPerSec, float diameter,
-                        int loadUnit) {
+float ThrustCoefficient(float load, float density, float revPerSec, float diameter, int loadUnit) {
     if (loadUnit == UNIT_CT_COEFF) return load;
     const float ct = load / (density * std::pow(revPerSec, 2) * std::pow(diameter, 4));
     return ct;
 }
 
-float PowerCoefficient(float load, float density, float revPerSec, float diameter,
-                       int loadUnit) {
+float PowerCoefficient(float load, float density, float revPerSec, float diameter, int loadUnit) {
     if (loadUnit == UNIT_CP_COEFF) return load;
     // 0.00134102 horsepower per watt.
     const float cp =
@@ -179,15 +199,19 @@ float PowerCoefficient(float load, float density, float revPerSec, float diamete
 
 int LoadKindOf(int unit) {
     switch (unit) {
-    case UNIT_SHP:
-    case UNIT_KWATTS:
-    case UNIT_FT_LBS:
-    case UNIT_N_METR:
-    case UNIT_CP_COEFF: return 2;
-    case UNIT_LBS:
-    case UNIT_NEWTON:
-    case UNIT_CT_COEFF: return 1;
-    case UNIT_BETA_75: return 3;
-    default: return 0;
+        case UNIT_SHP:
+        case UNIT_KWATTS:
+        case UNIT_FT_LBS:
+        case UNIT_N_METR:
+        case UNIT_CP_COEFF:
+            return 2;
+        case UNIT_LBS:
+        case UNIT_NEWTON:
+        case UNIT_CT_COEFF:
+            return 1;
+        case UNIT_BETA_75:
+            return 3;
+        default:
+            return 0;
     }
 }

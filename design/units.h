@@ -50,8 +50,8 @@ struct TEnumPair {
 
 extern const TEnumPair RPMUnits_List[2];
 extern const TEnumPair SpeedUnits_List[6];
-extern const TEnumPair LoadUnits_List[9];       // loads of design and performance points
-extern const TEnumPair MapLoadUnits_List[3];    // loads of the performance maps
+extern const TEnumPair LoadUnits_List[9];     // loads of design and performance points
+extern const TEnumPair MapLoadUnits_List[3];  // loads of the performance maps
 extern const TEnumPair TempUnits_List[6];
 extern const TEnumPair AltUnits_List[2];
 extern const TEnumPair DiameterUnits_List[4];
@@ -81,8 +81,8 @@ float ConversionFactor(float value, const TEnumPair* list, int listSize, int ind
 // m/s (in-out). `rpmUnit` and `speedUnit` are the units chosen for the two
 // fields; either may be UNIT_ADVANCE_RATIO, in which case that field holds J.
 // `diameter` is the tip diameter in metres. Answers the speed.
-float KinematicParameters(float speedFactor, int rpmUnit, int speedUnit, float diameter,
-                          float& rpm, float& speed);
+float KinematicParameters(float speedFactor, int rpmUnit, int speedUnit, float diameter, float& rpm,
+                          float& speed);
 
 // Standard-atmosphere temperature (K) at `altitude` metres.
 float StandardTemperature(float altitude);
@@ -93,9 +93,8 @@ float StandardTemperature(float altitude);
 // 50 degrees asks the user; a refusal raises ConstraintError(0). A unit that
 // is not a temperature writes "ERROR" and answers kUnknownConversion (then
 // subject to the same question); `*known`, when given, tells which.
-float TemperatureToKelvin(float altitude, float temperature, const TEnumPair* list,
-                          int listSize, int index, float& stdTemperature,
-                          bool* known = nullptr);
+float TemperatureToKelvin(float altitude, float temperature, const TEnumPair* list, int listSize,
+                          int index, float& stdTemperature, bool* known = nullptr);
 
 // Gas properties of the standard atmosphere at `altitude` metres with the
 // static temperature `temperature` and the standard one `stdTemperature`.
@@ -104,12 +103,10 @@ void StdAtmosGasProperties(float temperature, float stdTemperature, float altitu
 
 // Thrust coefficient of a thrust in newtons (or a coefficient when `loadUnit`
 // is UNIT_CT_COEFF), at `revPerSec` rev/s and `diameter` metres.
-float ThrustCoefficient(float load, float density, float revPerSec, float diameter,
-                        int loadUnit);
+float ThrustCoefficient(float load, float density, float revPerSec, float diameter, int loadUnit);
 // Power coefficient of a power in horsepower (or a coefficient when
 // `loadUnit` is UNIT_CP_COEFF).
-float PowerCoefficient(float load, float density, float revPerSec, float diameter,
-                       int loadUnit);
+float PowerCoefficient(float load, float density, float revPerSec, float diameter, int loadUnit);
 
 // How a load in `unit` drives the engine: 1 thrust (stored as CT), 2 power
 // (stored as CP), 3 blade angle at 75 % radius (degrees); 0 for a unit that

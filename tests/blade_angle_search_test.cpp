@@ -56,13 +56,12 @@ TEST_P(Throttle, LimitsTheAppliedStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Throttle,
-    ::testing::Values(ThrottleCase{4, 1.0f, 6 * kBase},     // limit 6 degrees
+    ::testing::Values(ThrottleCase{4, 1.0f, 6 * kBase},      // limit 6 degrees
                       ThrottleCase{4, 0.01f, 0.4f * 0.01f},  // below the limit: factor 0.4
                       ThrottleCase{8, 1.0f, 4 * kBase}, ThrottleCase{8, 0.01f, 0.6f * 0.01f},
                       ThrottleCase{11, 1.0f, 2 * kBase}, ThrottleCase{11, 0.01f, 0.3f * 0.01f},
                       ThrottleCase{12, 1.0f, kBase}, ThrottleCase{18, 0.01f, 0.4f * 0.01f},
-                      ThrottleCase{20, 1.0f, 0.4f * kBase},
-                      ThrottleCase{20, 0.01f, 0.1f * 0.01f}),
+                      ThrottleCase{20, 1.0f, 0.4f * kBase}, ThrottleCase{20, 0.01f, 0.1f * 0.01f}),
     [](const auto& info) {
         return "pass" + std::to_string(info.param.iteration) +
                (info.param.magnitude >= 1.0f ? "_large_step" : "_small_step");
@@ -165,13 +164,14 @@ TEST_P(Unreachable, SetsNotposAndKeepsTheAngle) {
         EXPECT_NE(next, beta);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, Unreachable,
-    ::testing::Values(UnreachableCase{"too_low_above_range", 1, 0, 0.05f, 1},
-                      UnreachableCase{"too_high_below_range", 0, 1, 0.2f, 3},
-                      UnreachableCase{"too_high_above_range", 1, 0, 0.2f, 0},
-                      UnreachableCase{"too_low_below_range", 0, 1, 0.05f, 0}),
-    [](const ::testing::TestParamInfo<UnreachableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Flags, Unreachable,
+                         ::testing::Values(UnreachableCase{"too_low_above_range", 1, 0, 0.05f, 1},
+                                           UnreachableCase{"too_high_below_range", 0, 1, 0.2f, 3},
+                                           UnreachableCase{"too_high_above_range", 1, 0, 0.2f, 0},
+                                           UnreachableCase{"too_low_below_range", 0, 1, 0.05f, 0}),
+                         [](const ::testing::TestParamInfo<UnreachableCase>& info) {
+                             return info.param.name;
+                         });
 
 std::vector<std::vector<float>> RecordTables(const std::string& text) {
     std::vector<std::vector<float>> tables;

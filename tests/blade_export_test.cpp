@@ -99,15 +99,19 @@ SurfaceCheck CheckStl(const std::string& path) {
             for (int i = 0; i < 3; ++i) p[k][i] = corner[i];
             index[k] = corners.emplace(corner, static_cast<int>(corners.size())).first->second;
         }
-        if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) ++check.degenerate;
+        if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2])
+            ++check.degenerate;
         for (int k = 0; k < 3; ++k) ++edges[{index[k], index[(k + 1) % 3]}];
         const Point u{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
         const Point v{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-        const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        if (n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2] <= 0) ++check.normalsAgainstWinding;
+        const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                      u[0] * v[1] - u[1] * v[0]};
+        if (n[0] * normal[0] + n[1] * normal[1] + n[2] * normal[2] <= 0)
+            ++check.normalsAgainstWinding;
         check.volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
                          p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-                         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6;
+                         p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) /
+                        6;
     }
     for (const auto& [edge, count] : edges) {
         const auto opposite = edges.find({edge.second, edge.first});
@@ -147,10 +151,10 @@ std::vector<std::vector<Point>> ReadSections(const std::string& path) {
 // A section measured from its points alone.
 struct SectionMeasure {
     double radius = 0;
-    double chord = 0;          // leading to trailing edge
-    double maxThickness = 0;   // normal to the chord line
-    double bladeAngle = 0;     // deg, from the plane of rotation
-    Point stackingPoint{};     // the chord line's point at the stacking fraction
+    double chord = 0;         // leading to trailing edge
+    double maxThickness = 0;  // normal to the chord line
+    double bladeAngle = 0;    // deg, from the plane of rotation
+    Point stackingPoint{};    // the chord line's point at the stacking fraction
 };
 
 SectionMeasure Measure(const std::vector<Point>& points, const ExportConventions& c) {
@@ -175,7 +179,8 @@ SectionMeasure Measure(const std::vector<Point>& points, const ExportConventions
         for (std::size_t l = n; l < 2 * n; ++l) {
             const double s0 = s(points[l]), s1 = s(points[l + 1]);
             if (su < s0 || su > s1) continue;
-            const double hl = h(points[l]) + (h(points[l + 1]) - h(points[l])) * (su - s0) / (s1 - s0);
+            const double hl =
+                h(points[l]) + (h(points[l + 1]) - h(points[l])) * (su - s0) / (s1 - s0);
             m.maxThickness = std::max(m.maxThickness, std::fabs(h(points[u]) - hl));
             break;
         }
@@ -216,7 +221,8 @@ double SectionAreaIntegral(const BladeGeometry& g, const ExportConventions& c) {
 }
 
 // Every check of the exported files of `g` placed by `c`.
-void ExpectSoundExport(const BladeGeometry& g, const ExportConventions& c, const ExportPaths& paths) {
+void ExpectSoundExport(const BladeGeometry& g, const ExportConventions& c,
+                       const ExportPaths& paths) {
     const SurfaceCheck blade = CheckStl(paths.blade);
     ExpectClosed(blade, "one blade");
     EXPECT_NEAR(blade.volume / SectionAreaIntegral(g, c), 1.0, 0.01) << "blade volume";
@@ -269,9 +275,9 @@ void ExpectAdmeshFindsNothingToFix(const std::string& path, int parts) {
     SCOPED_TRACE(path);
     EXPECT_EQ(report.at("exit status"), 0);
     EXPECT_EQ(report.at("Number of parts"), parts);
-    for (const char* label : {"Total disconnected facets", "Degenerate facets", "Edges fixed",
-                              "Facets removed", "Facets added", "Facets reversed",
-                              "Backwards edges", "Normals fixed"})
+    for (const char* label :
+         {"Total disconnected facets", "Degenerate facets", "Edges fixed", "Facets removed",
+          "Facets added", "Facets reversed", "Backwards edges", "Normals fixed"})
         EXPECT_EQ(report.at(label), 0) << label;
 }
 
@@ -376,19 +382,24 @@ TEST(BladeExport, RefusesWhatItCannotBuild) {
         const char* problem;
     };
     const Case cases[] = {
-        {"radii out of order", [](BladeGeometry& g, ExportConventions&) { g.stations[3].radius = 0.3f; },
+        {"radii out of order",
+         [](BladeGeometry& g, ExportConventions&) { g.stations[3].radius = 0.3f; },
          "station 4 (r/R 0.3): r/R is not in (0, 1]"},
-        {"zero chord inside", [](BladeGeometry& g, ExportConventions&) { g.stations[2].chordRatio = 0; },
+        {"zero chord inside",
+         [](BladeGeometry& g, ExportConventions&) { g.stations[2].chordRatio = 0; },
          "station 3 (r/R 0.4399): the chord is not positive"},
-        {"no thickness", [](BladeGeometry& g, ExportConventions&) { g.stations[0].thicknessRatio = 0; },
+        {"no thickness",
+         [](BladeGeometry& g, ExportConventions&) { g.stations[0].thicknessRatio = 0; },
          "t/c is not in (0, 1)"},
         {"nothing inside 0.75 R",
-         [](BladeGeometry& g, ExportConventions&) { g.stations.resize(4); }, "no stations on both sides"},
+         [](BladeGeometry& g, ExportConventions&) { g.stations.resize(4); },
+         "no stations on both sides"},
         {"one station", [](BladeGeometry& g, ExportConventions&) { g.stations.resize(1); },
          "at least 2 are needed"},
         {"no blades", [](BladeGeometry& g, ExportConventions&) { g.bladeCount = 0; },
          "the blade number 0"},
-        {"diameter beyond a float", [](BladeGeometry& g, ExportConventions&) { g.diameter = 1e300; },
+        {"diameter beyond a float",
+         [](BladeGeometry& g, ExportConventions&) { g.diameter = 1e300; },
          "the diameter 1e+300 m is not in (0, 1000]"},
         {"stacking point off the chord",
          [](BladeGeometry&, ExportConventions& c) { c.stackingPoint = 1.5; }, "stacking point 1.5"},
@@ -403,7 +414,8 @@ TEST(BladeExport, RefusesWhatItCannotBuild) {
         ExportConventions conventions;
         c.edit(g, conventions);
         const ExportPaths paths = PathsIn(dir);
-        EXPECT_NE(ExportPropeller(g, conventions, "", paths, nullptr).find(c.problem), std::string::npos)
+        EXPECT_NE(ExportPropeller(g, conventions, "", paths, nullptr).find(c.problem),
+                  std::string::npos)
             << c.name << ": " << ExportPropeller(g, conventions, "", paths, nullptr);
         EXPECT_FALSE(Exists(paths.sections)) << c.name;
     }

@@ -63,9 +63,10 @@ TEST_F(CaseReaderTest, NormalisesThePrescribedLoad) {
 TEST_F(CaseReaderTest, NonuniformInflowIsInterpolatedOntoTheStations) {
     const int num = 6;
     const float hub = 0.2f;
-    Read("3\t6\t3\t9\t1.2\t0.2\t\n150\t\n1\t0.1\t0.001\t\nNONUNIFORM\n"
-         "0.2\t0.1\t0.0\t\n0.6\t0.05\t0.02\t\n1.0\t0.0\t0.04\t\n999.999\t0.0\t0.0\n"
-         "1\nDRAG\t0.3\t0.0\n");
+    Read(
+        "3\t6\t3\t9\t1.2\t0.2\t\n150\t\n1\t0.1\t0.001\t\nNONUNIFORM\n"
+        "0.2\t0.1\t0.0\t\n0.6\t0.05\t0.02\t\n1.0\t0.0\t0.04\t\n999.999\t0.0\t0.0\n"
+        "1\nDRAG\t0.3\t0.0\n");
     ASSERT_EQ(except_, 0);
     EXPECT_EQ(behind_.IFLOW, 1);
     for (int k = 0; k <= num; ++k) {

@@ -25,17 +25,18 @@ TEST_P(CellFloats, ParseOnlyAWholeFiniteNumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CellFloats,
-    ::testing::Values(FloatCase{"0.5", true, 0.5f}, FloatCase{"  1e-5\t", true, 1e-5f},
-                      FloatCase{"+3", true, 3}, FloatCase{"-2.25", true, -2.25f},
-                      FloatCase{".5", true, 0.5f}, FloatCase{"5.", true, 5},
-                      FloatCase{"", false, 0}, FloatCase{"  ", false, 0},
-                      FloatCase{"1,5", false, 0}, FloatCase{"12x", false, 0},
-                      FloatCase{"1 2", false, 0}, FloatCase{"nan", false, 0},
-                      FloatCase{"inf", false, 0}, FloatCase{"1e40", false, 0},
-                      FloatCase{"+-1", false, 0}, FloatCase{"0x10", false, 0}),
-    [](const auto& info) { return skarvel_test::CaseName(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Texts, CellFloats,
+                         ::testing::Values(FloatCase{"0.5", true, 0.5f},
+                                           FloatCase{"  1e-5\t", true, 1e-5f},
+                                           FloatCase{"+3", true, 3},
+                                           FloatCase{"-2.25", true, -2.25f},
+                                           FloatCase{".5", true, 0.5f}, FloatCase{"5.", true, 5},
+                                           FloatCase{"", false, 0}, FloatCase{"  ", false, 0},
+                                           FloatCase{"1,5", false, 0}, FloatCase{"12x", false, 0},
+                                           FloatCase{"1 2", false, 0}, FloatCase{"nan", false, 0},
+                                           FloatCase{"inf", false, 0}, FloatCase{"1e40", false, 0},
+                                           FloatCase{"+-1", false, 0}, FloatCase{"0x10", false, 0}),
+                         [](const auto& info) { return skarvel_test::CaseName(info.param.text); });
 
 TEST(CellInts, IntegersAndIntegralFloats) {
     int v = 0;

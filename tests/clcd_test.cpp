@@ -112,7 +112,11 @@ TEST_P(ReynoldsBracket, FindsIndexAndFlagLeavingOtherBits) {
 
 TEST(ThicknessAndCamberIndex, BracketsBothAndClampsAtTheEnds) {
     Lookup l(PolarLayout::Performance);  // t/c 0.06 0.12 0.18, camber 0 .02 .04 .06
-    struct Case { float t, c; int it, ic; uint16_t bits; };
+    struct Case {
+        float t, c;
+        int it, ic;
+        uint16_t bits;
+    };
     for (const Case& k : {Case{0.12f, 0.05f, 1, 3, 0x4 | 0x8}, Case{0.05f, 0.0f, 1, 1, 0},
                           Case{0.2f, 0.07f, 3, 4, 0}, Case{0.13f, 0.0f, 2, 1, 0x4}}) {
         int32_t it = 0, ic = 0;
@@ -128,7 +132,10 @@ TEST(NearestThicknessIndex, RoundsToTheNearerGridValueTieLow) {
     PolarContent content;
     content.tc = {0.0625f, 0.125f, 0.25f};  // midpoints exact in float
     Lookup l(PolarLayout::Design, content);
-    struct Case { float t; int index; };
+    struct Case {
+        float t;
+        int index;
+    };
     for (const Case& k : {Case{0.01f, 1}, Case{0.0625f, 1}, Case{0.09375f, 1}, Case{0.094f, 2},
                           Case{0.125f, 2}, Case{0.1875f, 2}, Case{0.188f, 3}, Case{0.3f, 3}}) {
         int32_t index = 0;
@@ -150,12 +157,13 @@ INSTANTIATE_TEST_SUITE_P(OffGrid, PerformanceLookup,
                                            Point{0.12f, 0.02f, 1e6f, 0.5f, 10.0f},
                                            Point{0.061f, 0.059f, 1.1e5f, 0.79f, 11.9f},
                                            Point{0.17f, 0.03f, 5e5f, 0.1f, -8.0f}),
-    [](const auto& info) {
-        const Point& p = info.param;
-        using skarvel_test::NumberName;
-        return "tc" + NumberName(p.t) + "_camber" + NumberName(p.c) + "_Re" + NumberName(p.re) +
-               "_M" + NumberName(p.m) + "_alpha" + NumberName(p.deg);
-    });
+                         [](const auto& info) {
+                             const Point& p = info.param;
+                             using skarvel_test::NumberName;
+                             return "tc" + NumberName(p.t) + "_camber" + NumberName(p.c) + "_Re" +
+                                    NumberName(p.re) + "_M" + NumberName(p.m) + "_alpha" +
+                                    NumberName(p.deg);
+                         });
 
 TEST_P(PerformanceLookup, ReturnsTheAnalyticLiftAndDrag) {
     Lookup l(PolarLayout::Performance);

@@ -77,19 +77,18 @@ const char* kCaseTail1 =
 
 TEST_F(BladeDecks, OptimumDeck) {
     EXPECT_EQ(Writer().WriteOpt(), 1);
-    EXPECT_EQ(ReadFile(dir + "first.in"),
-              std::string("2\t8\t2\t9\t0.5\t0.2\t\n"
-                          "100\t\n"
-                          "2\t0.05\t0.0005\t\n"
-                          "1\n"
-                          "DRAG\t0.3\t0.0000\n") +
-                  kCaseTail0 +
-                  "2\t8\t2\t9\t0.75\t0.2\t\n"
-                  "100\t\n"
-                  "1\t-0.02\t0.0002\t\n"
-                  "1\n"
-                  "DRAG\t0.3\t0.0000\n" +
-                  kCaseTail1 + "999.999\n");
+    EXPECT_EQ(ReadFile(dir + "first.in"), std::string("2\t8\t2\t9\t0.5\t0.2\t\n"
+                                                      "100\t\n"
+                                                      "2\t0.05\t0.0005\t\n"
+                                                      "1\n"
+                                                      "DRAG\t0.3\t0.0000\n") +
+                                              kCaseTail0 +
+                                              "2\t8\t2\t9\t0.75\t0.2\t\n"
+                                              "100\t\n"
+                                              "1\t-0.02\t0.0002\t\n"
+                                              "1\n"
+                                              "DRAG\t0.3\t0.0000\n" +
+                                              kCaseTail1 + "999.999\n");
     EXPECT_EQ(TakeLog(), "");
 }
 
@@ -110,9 +109,9 @@ TEST_F(BladeDecks, DesignDeckWithNonUniformInflowAndGivenLoading) {
         "1\t0\t\n"
         "999.999  0.0\n";
     EXPECT_EQ(ReadFile(dir + "second.in"),
-              "3\t8\t2\t9\t0.5\t0.2\t\n100\t\n2\t0.05\t0.0005\t\n" + inflowAndLoading +
-                  kCaseTail0 + "3\t8\t2\t9\t0.75\t0.2\t\n100\t\n1\t-0.02\t0.0002\t\n" +
-                  inflowAndLoading + kCaseTail1 + "999.999\n");
+              "3\t8\t2\t9\t0.5\t0.2\t\n100\t\n2\t0.05\t0.0005\t\n" + inflowAndLoading + kCaseTail0 +
+                  "3\t8\t2\t9\t0.75\t0.2\t\n100\t\n1\t-0.02\t0.0002\t\n" + inflowAndLoading +
+                  kCaseTail1 + "999.999\n");
 }
 
 TEST_F(BladeDecks, UniformDesignDeckTakesTheOptimumLoading) {
@@ -151,12 +150,11 @@ TEST_F(BladeDecks, UniformDesignDeckTakesTheOptimumLoading) {
 }
 
 TEST_F(BladeDecks, MissingOrShortOptimumLoadingWritesNoDeck) {
-    const char* outputs[] = {
-        "no table here\n",
-        // num 8 needs 9 rows; only 2 are there.
-        "        X        G       TANBI       UA        UT \n\n"
-        "    0.2000    0.0000    1.0000    0.0100    0.0000\n"
-        "    1.0000    0.0000    0.5000    0.0100    0.0000\n"};
+    const char* outputs[] = {"no table here\n",
+                             // num 8 needs 9 rows; only 2 are there.
+                             "        X        G       TANBI       UA        UT \n\n"
+                             "    0.2000    0.0000    1.0000    0.0100    0.0000\n"
+                             "    1.0000    0.0000    0.5000    0.0100    0.0000\n"};
     for (const char* output : outputs) {
         WriteFile(dir + "first.out", output);
         TakeLog();

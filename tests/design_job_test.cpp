@@ -25,7 +25,8 @@ std::vector<float> OptimumEfficiencies(const std::string& firstOut) {
     std::string line;
     while (std::getline(in, line)) {
         const auto at = line.find(kEfficiencyKey);
-        if (at != std::string::npos) values.push_back(std::stof(line.substr(at + std::strlen(kEfficiencyKey))));
+        if (at != std::string::npos)
+            values.push_back(std::stof(line.substr(at + std::strlen(kEfficiencyKey))));
     }
     return values;
 }
@@ -53,17 +54,16 @@ TEST_P(DesignExample, AnswersItsNumberAndLeavesEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, DesignExample,
                          ::testing::Values("ga_design.prj", "ga_design_default_loading.prj"),
-    [](const auto& info) {
-        const std::string file = info.param;
-        return file.substr(0, file.find('.'));
-    });
+                         [](const auto& info) {
+                             const std::string file = info.param;
+                             return file.substr(0, file.find('.'));
+                         });
 
 // The best candidate, analysed at the design points, meets each power
 // target within the blade-angle search's tolerance, and loses a little,
 // not much, against the optimum loading's ideal efficiency: on the
 // synthetic polars and on the shipped database.
-class DesignQuality
-    : public ::testing::TestWithParam<std::tuple<const char*, PolarSource>> {
+class DesignQuality : public ::testing::TestWithParam<std::tuple<const char*, PolarSource>> {
 protected:
     void TearDown() override { Terminate(); }
 };
@@ -139,9 +139,11 @@ TEST(DesignJob, EngineFailureAnswers99AndKeepsTheFilesWritten) {
     EXPECT_EQ(Send("53").code, 99);
     const std::string log = TakeLog();
     EXPECT_NE(log.find("Likely computation crash;RuntimeError.ProprunStatus = 3"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Failed to generate geometry;check for unrealistic inputs"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_TRUE(Exists(WorkDir(project) + "first.in"));
     EXPECT_FALSE(Exists(BasePath(project) + ".des.html"));
     Terminate();
@@ -184,7 +186,8 @@ TEST(DesignJob, FailedEarlierRunIsNotHiddenByTheLaterOnes) {
     const std::string log = TakeLog();
     EXPECT_NE(log.find("Likely computation crash;RuntimeError.ProprunStatus = 3\nInput = " +
                        WorkDir(project) + "first.in"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Failed to generate geometry"), std::string::npos) << log;
     EXPECT_EQ(ReadResultRows(BasePath(project) + ".des.html").size(), 2u);
     Terminate();

@@ -65,11 +65,12 @@ TEST(DesignReport, SectionsOfAClassicalDesignWithGivenDisplacementVelocity) {
     EXPECT_EQ(LineWith(out, "PROBLEM TITLE").size(), 16u + 128u);
     EXPECT_NE(out.find("\n\n    PROBLEM TYPE :  CLASSICAL DESIGN                \n"),
               std::string::npos);
-    EXPECT_NE(out.find("\n    ========================\n\n                      DISP. VEL.   = 0.08\n"
-                       "                      ADVANCE RATIO = 1.2\n"
-                       "                      BLADE NUMBER  = 3\n"
-                       "                      HUB DIAMETER  = 0.2\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find("\n    ========================\n\n                      DISP. VEL.   = 0.08\n"
+                 "                      ADVANCE RATIO = 1.2\n"
+                 "                      BLADE NUMBER  = 3\n"
+                 "                      HUB DIAMETER  = 0.2\n"),
+        std::string::npos);
     EXPECT_NE(out.find("\n                 INITIAL DRAG/LIFT COEFFICIENT DATA\n"
                        "                             X        CD/CL\n"
                        "                             0.3         0\n"),
@@ -86,7 +87,8 @@ TEST(DesignReport, GeneralizedDesignShowsShapeAndInflowButNoDisplacementVelocity
     c.inflow = "NONUNIFORM\n0.2\t0.1\t0.0\t\n1\t0.0\t0.0\t\n999.999\t0.0\t0.0\n";
     c.loading = "0.2\t0\t\n0.6\t1\t\n1\t0\t\n";
     const std::string out = Report({c});
-    EXPECT_NE(out.find("    PROBLEM TYPE :  GENERALIZED DESIGN              \n"), std::string::npos);
+    EXPECT_NE(out.find("    PROBLEM TYPE :  GENERALIZED DESIGN              \n"),
+              std::string::npos);
     EXPECT_NE(out.find("                      SPECIFIED SHAPE OF THE CIRCULATION DISTRIBUTION :\n"
                        "                            X         CIRC\n\n"
                        "                             0.2         0\n"
@@ -129,7 +131,8 @@ TEST(DesignReport, RunStampAndTrailerCloseThePage) {
     ASSERT_NE(at, std::string::npos);
     // Hour, then the date month first: "HH:MM/DD/YY".
     const std::string stamp = out.substr(at + head.size(), 11);
-    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u}) EXPECT_TRUE(std::isdigit(stamp[i])) << stamp;
+    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u})
+        EXPECT_TRUE(std::isdigit(stamp[i])) << stamp;
     EXPECT_EQ(stamp[2], ':');
     EXPECT_EQ(stamp[5], '/');
     EXPECT_EQ(stamp[8], '/');

@@ -91,13 +91,12 @@ TEST_P(BadBasicData, IsRefusedWithTheWarning) {
         cells[c.field]->assign(c.text);
     EXPECT_EQ(b.Preliminary(1), 0);
     const std::string log = TakeLog();
-    EXPECT_TRUE(Contains(log,
-                         "WARNING: Problem with basic design data.\ngeometry.TipDiameter = " +
-                             b.geometry.TipDiameter.str() + "\ngeometry.BladeNumber = " +
-                             b.geometry.BladeNumber.str() + "\ngeometry.ActivityFactor = " +
-                             b.geometry.ActivityFactor.str() + "\ngeometry.MinThickness = " +
-                             b.geometry.MinThickness.str() + "\ngeometry.hubDia = " +
-                             b.geometry.hubDia.str() + "\n"))
+    EXPECT_TRUE(Contains(log, "WARNING: Problem with basic design data.\ngeometry.TipDiameter = " +
+                                  b.geometry.TipDiameter.str() +
+                                  "\ngeometry.BladeNumber = " + b.geometry.BladeNumber.str() +
+                                  "\ngeometry.ActivityFactor = " + b.geometry.ActivityFactor.str() +
+                                  "\ngeometry.MinThickness = " + b.geometry.MinThickness.str() +
+                                  "\ngeometry.hubDia = " + b.geometry.hubDia.str() + "\n"))
         << log;
     if (c.field == 5) {
         EXPECT_TRUE(Contains(log, "ERROR - Unknown conversion\n"));
@@ -137,8 +136,9 @@ TEST_P(GaussRules, FirstThatFitsTheStations) {
     const auto s = Stations({GetParam().first, 0.6f, 1.0f});
     EXPECT_EQ(b.get_NGAUSS(0.2f, s.data(), 3), GetParam().ngauss);
     const std::string log = TakeLog();
-    EXPECT_EQ(Contains(log, "Integration error: Radius MUST span the range  0.237532  to  "
-                            "0.962468;Error in radius specification\n"),
+    EXPECT_EQ(Contains(log,
+                       "Integration error: Radius MUST span the range  0.237532  to  "
+                       "0.962468;Error in radius specification\n"),
               GetParam().ngauss == 0)
         << log;
 }
@@ -146,9 +146,10 @@ TEST_P(GaussRules, FirstThatFitsTheStations) {
 INSTANTIATE_TEST_SUITE_P(Hub02, GaussRules,
                          ::testing::Values(NgaussCase{0.2f, 9}, NgaussCase{0.215f, 7},
                                            NgaussCase{0.23f, 5}, NgaussCase{0.24f, 0}),
-    [](const auto& info) {
-        return "first_station_at_" + skarvel_test::NumberName(info.param.first);
-    });
+                         [](const auto& info) {
+                             return "first_station_at_" +
+                                    skarvel_test::NumberName(info.param.first);
+                         });
 
 TEST_F(Builder, GaussRuleWithoutStationsAndShortTip) {
     EXPECT_EQ(b.get_NGAUSS(0.2f, static_cast<const Loading_Profile*>(nullptr), 0), 9);
@@ -179,14 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
         NumCase{{0.2f, 0.6f, 1.0f}, 0, 5, ""},
         // r1(10) = 0.219577, r1(9) = 0.224123, r1(8) = 0.230448.
         NumCase{{0.23f, 0.6f, 1.0f}, 2, 8, ""}, NumCase{{0.23f, 0.6f, 1.0f}, 0, 5, ""},
-        NumCase{{0.3f, 0.6f, 1.0f}, 2, 0,
+        NumCase{{0.3f, 0.6f, 1.0f},
+                2,
+                0,
                 "Resolution error: Radius MUST span the range  0.276393  to  0.923607;Error in "
                 "radius specification\n"},
-        NumCase{{0.2f, 0.5f, 0.4f, 1.0f}, 2, 0,
+        NumCase{{0.2f, 0.5f, 0.4f, 1.0f},
+                2,
+                0,
                 "Radius specification for detailed design must be monotonic;Error in radius "
                 "specification\n"},
-        NumCase{{0.2f, 0.5f, 0.5f, 1.0f}, 2, 0, "must be monotonic"},
-        NumCase{{}, 1, 8, ""}),
+        NumCase{{0.2f, 0.5f, 0.5f, 1.0f}, 2, 0, "must be monotonic"}, NumCase{{}, 1, 8, ""}),
     [](const auto& info) {
         std::string name = info.param.radii.empty() ? "no_stations" : "radii";
         for (float r : info.param.radii) name += "_" + skarvel_test::NumberName(r);
@@ -294,8 +298,8 @@ TEST_F(Builder, StandardAtmospherePointsInEngineUnits) {
     EXPECT_NEAR(p.temperature, 288.3333f, 1e-4);
     EXPECT_NEAR(p.soundSpeed, 340.4f, 0.05f);
     EXPECT_EQ(p.loadKind, 2);
-    EXPECT_FLOAT_EQ(p.loadValue, static_cast<float>((150 / 0.00134102) /
-                                                    (1.2262 * std::pow(40.0, 3) * 32)));
+    EXPECT_FLOAT_EQ(p.loadValue,
+                    static_cast<float>((150 / 0.00134102) / (1.2262 * std::pow(40.0, 3) * 32)));
     EXPECT_EQ(p.weight, 2);
     EXPECT_EQ(points[1].weight, 1);
     EXPECT_EQ(b.PointOptions[0].reportMode, 1);
@@ -321,8 +325,7 @@ TEST_F(Builder, ThrustAndAngleLoads) {
     Operating_Point points[kMaxOperatingPoints];
     ASSERT_EQ(b.Loads_stdAtmos(points), 1);
     EXPECT_EQ(points[0].loadKind, 1);
-    EXPECT_FLOAT_EQ(points[0].loadValue,
-                    static_cast<float>(4448.2007 / (1.2262 * 1600.0 * 16.0)));
+    EXPECT_FLOAT_EQ(points[0].loadValue, static_cast<float>(4448.2007 / (1.2262 * 1600.0 * 16.0)));
     b.ComboIndex[1] = 8;  // BETA_75
     ASSERT_EQ(b.Loads_stdAtmos(points), 1);
     EXPECT_EQ(points[0].loadKind, 3);
@@ -351,16 +354,17 @@ TEST_F(Builder, PointOfNoWeightIsLeftOut) {
     EXPECT_FLOAT_EQ(points[0].rpm, 2500);
     EXPECT_EQ(points[0].weight, 3);
     const std::string log = TakeLog();
-    EXPECT_TRUE(Contains(log, "Operating point 1: weight = 0 must be 1 or more; the point is left "
-                              "out;Invalid project data\n"));
+    EXPECT_TRUE(Contains(log,
+                         "Operating point 1: weight = 0 must be 1 or more; the point is left "
+                         "out;Invalid project data\n"));
     EXPECT_TRUE(Contains(log, "Operating point 3: weight = -1 must be 1 or more"));
 }
 
 struct BadPoint {
     const char* name;
-    int cell;            // cell to replace, or -1
+    int cell;  // cell to replace, or -1
     const char* text;
-    int unitEntry;       // ComboIndex entry to set, or -1
+    int unitEntry;  // ComboIndex entry to set, or -1
     int unitIndex;
     const char* notice;
 };
@@ -434,7 +438,8 @@ TEST_F(Builder, PointsWithGivenGasProperties) {
 
     b.Loads_Buffer_notStdAtmos[0].cell[2].assign("0");
     EXPECT_EQ(b.Loads_notStdAtmos(points), 0);
-    EXPECT_TRUE(Contains(TakeLog(), "Operating point (given gas) 1: density = 0.000000 must be above 0"));
+    EXPECT_TRUE(
+        Contains(TakeLog(), "Operating point (given gas) 1: density = 0.000000 must be above 0"));
 }
 
 // ---- maps ------------------------------------------------------------------------

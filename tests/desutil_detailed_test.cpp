@@ -139,14 +139,13 @@ TEST_P(BadRadialTable, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, BadRadialTable,
-    ::testing::Values(
-        BadRow{"incomplete_row", 1, DETAILED_LOADING, "", ""},
-        BadRow{"negative_thickness", 1, DETAILED_THICKNESS, "-0.01", ""},
-        BadRow{"one_zero_thickness", 2, DETAILED_THICKNESS, "0", ""},
-        BadRow{"radius_not_a_number", 1, DETAILED_RADIUS, "0,6",
-               "Detailed design row 2: radius = '0,6' is not a number"},
-        BadRow{"decreasing_radii", 1, DETAILED_RADIUS, "0.1", "must be monotonic"},
-        BadRow{"hub_radius_zero", 0, DETAILED_RADIUS, "0", ""}),
+    ::testing::Values(BadRow{"incomplete_row", 1, DETAILED_LOADING, "", ""},
+                      BadRow{"negative_thickness", 1, DETAILED_THICKNESS, "-0.01", ""},
+                      BadRow{"one_zero_thickness", 2, DETAILED_THICKNESS, "0", ""},
+                      BadRow{"radius_not_a_number", 1, DETAILED_RADIUS, "0,6",
+                             "Detailed design row 2: radius = '0,6' is not a number"},
+                      BadRow{"decreasing_radii", 1, DETAILED_RADIUS, "0.1", "must be monotonic"},
+                      BadRow{"hub_radius_zero", 0, DETAILED_RADIUS, "0", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RadialTable, SingleRowCannotSpanTheBlade) {

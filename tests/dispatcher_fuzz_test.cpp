@@ -34,18 +34,30 @@ public:
 
     // Project text with a few random edits that the reader must survive.
     std::string Mutate(std::string text) {
-        static const char* const kPieces[] = {"<", ">", "t", "-1", "<>", "<tqbfendrecord>",
-                                              " ", "\n", "0", "999999999999"};
+        static const char* const kPieces[] = {
+            "<", ">", "t", "-1", "<>", "<tqbfendrecord>", " ", "\n", "0", "999999999999"};
         const int edits = 1 + Below(6);
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const std::size_t at = static_cast<std::size_t>(Below(static_cast<int>(text.size())));
             switch (Below(6)) {
-                case 0: text[at] = static_cast<char>(Below(256)); break;
-                case 1: text.erase(at, static_cast<std::size_t>(1 + Below(40))); break;
-                case 2: text.insert(at, kPieces[Below(10)]); break;
-                case 3: text.insert(at, std::string(static_cast<std::size_t>(Below(400)), 'x')); break;
-                case 4: text.insert(at, text.substr(at, static_cast<std::size_t>(Below(300)))); break;
-                default: text.resize(at); break;
+                case 0:
+                    text[at] = static_cast<char>(Below(256));
+                    break;
+                case 1:
+                    text.erase(at, static_cast<std::size_t>(1 + Below(40)));
+                    break;
+                case 2:
+                    text.insert(at, kPieces[Below(10)]);
+                    break;
+                case 3:
+                    text.insert(at, std::string(static_cast<std::size_t>(Below(400)), 'x'));
+                    break;
+                case 4:
+                    text.insert(at, text.substr(at, static_cast<std::size_t>(Below(300))));
+                    break;
+                default:
+                    text.resize(at);
+                    break;
             }
         }
         return text;
@@ -64,10 +76,10 @@ void ExpectConsistentHost() {
 TEST(DispatcherFuzz, RandomCommandsAnswer) {
     Fuzzer fuzz(20100721);
     static const char* const kPrefixes[] = {"50", "51", "52", "57", "58", "59", "60", "61",
-                                            "63", "68", "80", "81", "62", "5", "", " 6"};
+                                            "63", "68", "80", "81", "62", "5",  "",   " 6"};
     for (int i = 0; i < 3000; ++i) {
-        std::string command = (i % 2 == 0) ? fuzz.RandomBytes(48)
-                                           : kPrefixes[fuzz.Below(16)] + fuzz.RandomBytes(64);
+        std::string command =
+            (i % 2 == 0) ? fuzz.RandomBytes(48) : kPrefixes[fuzz.Below(16)] + fuzz.RandomBytes(64);
         if (IsJobCommand(command)) command[0] = 'x';
         const CommandResult result = Send(command);
         EXPECT_TRUE(result.code == 99 || (result.code >= 0 && result.code <= 81)) << result.code;

@@ -30,8 +30,7 @@ TEST(Dispatcher, ResetLogThenGetLogGivesExactlyTheTwoLines) {
     EXPECT_EQ(log.code, 99);
     EXPECT_EQ(log.text, "***RESET_LOG called.\n***GET_LOG called.\n");
     // The log is not cleared by reading it.
-    EXPECT_EQ(Send("61").text,
-              "***RESET_LOG called.\n***GET_LOG called.\n***GET_LOG called.\n");
+    EXPECT_EQ(Send("61").text, "***RESET_LOG called.\n***GET_LOG called.\n***GET_LOG called.\n");
 }
 
 TEST(Dispatcher, StateReportHasTwentyLinesInFixedOrder) {
@@ -69,15 +68,13 @@ TEST_P(InvalidCommands, WriteTheSevenLineTextAndAnswer99) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parsing, InvalidCommands,
-    ::testing::Values(InvalidCase{"5", "5", "5", ""},             // one character
-                      InvalidCase{"6x", "6", "6x", ""},           // stops at a non-digit
-                      InvalidCase{" 7rest", "7", " 7", "rest"},   // leading blank skipped
-                      InvalidCase{"", "0", "", ""},               // empty command
+    ::testing::Values(InvalidCase{"5", "5", "5", ""},                       // one character
+                      InvalidCase{"6x", "6", "6x", ""},                     // stops at a non-digit
+                      InvalidCase{" 7rest", "7", " 7", "rest"},             // leading blank skipped
+                      InvalidCase{"", "0", "", ""},                         // empty command
                       InvalidCase{"62arg\nline", "62", "62", "arg\nline"},  // gap in the table
-                      InvalidCase{"79", "79", "79", ""},
-                      InvalidCase{"49", "49", "49", ""},
-                      InvalidCase{"82", "82", "82", ""},
-                      InvalidCase{"-5x", "-5", "-5", "x"}),
+                      InvalidCase{"79", "79", "79", ""}, InvalidCase{"49", "49", "49", ""},
+                      InvalidCase{"82", "82", "82", ""}, InvalidCase{"-5x", "-5", "-5", "x"}),
     [](const auto& info) { return skarvel_test::CaseName(info.param.command); });
 
 TEST(Dispatcher, TerminateWithAndWithoutHost) {

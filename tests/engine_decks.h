@@ -23,12 +23,12 @@ struct DesignCase {
     float J = 1.2f;
     float hub = 0.2f;
     float activityFactor = 150;
-    int loadKind = 1;        // types 2, 3
-    float load = 0.1f;       // CT or CP; type 1: the displacement velocity
+    int loadKind = 1;   // types 2, 3
+    float load = 0.1f;  // CT or CP; type 1: the displacement velocity
     float tolerance = 0.001f;
     std::string inflow = "UNIFORM\n";  // type 3 only
     std::string drag = "1\nDRAG\t0.3\t0.0000\n";
-    std::string loading;     // type 3: rows "r\tG\t", the end row is added
+    std::string loading;  // type 3: rows "r\tG\t", the end row is added
     float loadingTolerance = 0.0001f;
     std::string title = "Test case";
     int geometrySwitch = 1;
@@ -39,7 +39,8 @@ struct DesignCase {
     std::string Text() const {
         std::ostringstream s;
         s << type << "\t" << num << "\t" << blades << "\t" << ngauss << "\t" << J << "\t" << hub
-          << "\t\n" << activityFactor << "\t\n";
+          << "\t\n"
+          << activityFactor << "\t\n";
         if (type == 1)
             s << load << "\t\n";
         else
@@ -101,7 +102,8 @@ inline DesignReport ReadReport(const std::string& text, int index = 0) {
     const std::size_t summary = consumed;
     const std::size_t end = text.find("EFFICIENCY", summary);
     const std::size_t disp = text.find("DISP. VEL.", summary);
-    if (disp != std::string::npos && disp < end) report.wbar = ValueAfter(text, "DISP. VEL.", summary);
+    if (disp != std::string::npos && disp < end)
+        report.wbar = ValueAfter(text, "DISP. VEL.", summary);
     report.CT = ValueAfter(text, "THRUST COEFF", summary);
     report.CP = ValueAfter(text, "POWER COEFF", summary);
     report.efficiency = ValueAfter(text, "EFFICIENCY", summary);
@@ -124,8 +126,8 @@ public:
     }
 
     void WriteControl() const {
-        skarvel_test::WriteFile(control, "1\n" + deck + "\n" + output + "\n" + polar + "\n" +
-                                             error + "\n/install\n");
+        skarvel_test::WriteFile(
+            control, "1\n" + deck + "\n" + output + "\n" + polar + "\n" + error + "\n/install\n");
     }
 
     int Run(const std::string& deckText) {

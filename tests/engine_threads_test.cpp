@@ -56,17 +56,17 @@ protected:
     // All files of the job's project directory after a run on `threads`.
     std::map<std::string, std::string> Run(int threads) {
         const ThreadedJob& job = GetParam();
-        const PolarSource source = Exists(ShippedPolar()) ? PolarSource::Shipped
-                                                          : PolarSource::Synthetic;
+        const PolarSource source =
+            Exists(ShippedPolar()) ? PolarSource::Shipped : PolarSource::Synthetic;
         std::string project;
-        EXPECT_EQ(SetUpExample(job.example, &project,
-                               [&](std::string& text) {
-                                   const auto at = text.find(job.mapLine);
-                                   if (*job.mapLine != '\0' && at != std::string::npos)
-                                       text.replace(at, std::string(job.mapLine).size(),
-                                                    job.bigMap);
-                               },
-                               source),
+        EXPECT_EQ(SetUpExample(
+                      job.example, &project,
+                      [&](std::string& text) {
+                          const auto at = text.find(job.mapLine);
+                          if (*job.mapLine != '\0' && at != std::string::npos)
+                              text.replace(at, std::string(job.mapLine).size(), job.bigMap);
+                      },
+                      source),
                   52);
         SetEngineThreadCount(threads);
         EXPECT_EQ(Send(job.command).code, std::stoi(job.command)) << TakeLog();
@@ -84,23 +84,22 @@ TEST_P(EngineThreads, WriteTheBytesOfOneThread) {
         for (const auto& [path, text] : one) {
             const auto other = many.find(path);
             ASSERT_NE(other, many.end()) << path;
-            EXPECT_TRUE(other->second == text) << path << " differs with " << threads
-                                               << " threads";
+            EXPECT_TRUE(other->second == text) << path << " differs with " << threads << " threads";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, EngineThreads,
-    ::testing::Values(
-        ThreadedJob{"RpmMapFull", "ga_performance.prj", "54", "<2500 30 140 12 0.02 0.10 5 0 0>",
-                    "<2500 30 140 9 0.02 0.16 7 0 0>"},
-        ThreadedJob{"SpeedMapReduced", "ga_performance.prj", "55",
-                    "report mode (0 reduced, 1 full) <1>\n\nmap at constant speed",
-                    "report mode (0 reduced, 1 full) <0>\n\nmap at constant speed"},
-        ThreadedJob{"TrainerRpmMap", "trainer_propeller.prj", "54", "", ""},
-        ThreadedJob{"Performance", "ga_performance.prj", "56", "", ""},
-        ThreadedJob{"Design", "ga_design.prj", "53", "", ""}),
+    ::testing::Values(ThreadedJob{"RpmMapFull", "ga_performance.prj", "54",
+                                  "<2500 30 140 12 0.02 0.10 5 0 0>",
+                                  "<2500 30 140 9 0.02 0.16 7 0 0>"},
+                      ThreadedJob{"SpeedMapReduced", "ga_performance.prj", "55",
+                                  "report mode (0 reduced, 1 full) <1>\n\nmap at constant speed",
+                                  "report mode (0 reduced, 1 full) <0>\n\nmap at constant speed"},
+                      ThreadedJob{"TrainerRpmMap", "trainer_propeller.prj", "54", "", ""},
+                      ThreadedJob{"Performance", "ga_performance.prj", "56", "", ""},
+                      ThreadedJob{"Design", "ga_design.prj", "53", "", ""}),
     PrintJob);
 
 // Replaces the `nth` (from 1) occurrence of `from` in `text`.
@@ -130,10 +129,10 @@ TEST(EngineThreadsDeck, StopsAtTheSameCaseWithTheSameText) {
                                        dir + "ERROR.OUT\n/install\n");
     const std::string variants[] = {
         deck,
-        ReplaceNth(deck, "POWER", "POWR", 4),        // the last block word of the second case
-        ReplaceNth(deck, "Tourer", "Tourer\n", 2),   // the second case's geometry misread
+        ReplaceNth(deck, "POWER", "POWR", 4),           // the last block word of the second case
+        ReplaceNth(deck, "Tourer", "Tourer\n", 2),      // the second case's geometry misread
         ReplaceNth(deck, "\n8\n0.75", "\n1\n0.75", 1),  // the first case's geometry count
-        deck.substr(0, deck.rfind("888.888")),       // the last case-end marker missing
+        deck.substr(0, deck.rfind("888.888")),          // the last case-end marker missing
     };
     for (std::size_t v = 0; v < std::size(variants); ++v) {
         WriteFile(dir + "case.in", variants[v]);
@@ -150,7 +149,9 @@ TEST(EngineThreadsDeck, StopsAtTheSameCaseWithTheSameText) {
         }
         SetEngineThreadCount(0);
         EXPECT_EQ(status[1], status[0]) << "variant " << v;
-        EXPECT_TRUE(error[1] == error[0]) << "variant " << v << ":\n" << error[0] << "\n---\n" << error[1];
+        EXPECT_TRUE(error[1] == error[0]) << "variant " << v << ":\n"
+                                          << error[0] << "\n---\n"
+                                          << error[1];
         const auto stamp = [](std::string text) {
             const auto at = text.find("run completed on");
             return at == std::string::npos ? text : text.substr(0, at);
@@ -167,7 +168,7 @@ TEST(EngineThreadCount, ComesFromTheSettingThenTheEnvironmentThenTheHardware) {
         int set;
         const char* env;  // nullptr: unset
         int expected;
-    } cases[] = {{0, nullptr, fallback}, {0, "3", 3},        {0, "0", fallback},
+    } cases[] = {{0, nullptr, fallback}, {0, "3", 3},         {0, "0", fallback},
                  {0, "x", fallback},     {0, "2x", fallback}, {4, "3", 4}};
     for (const auto& c : cases) {
         if (c.env != nullptr)

@@ -69,22 +69,22 @@ TEST(FitGeometry, ReproducesHubAndTipControlPoints) {
         EXPECT_EQ(hubPoint.radius, hub);
         EXPECT_FLOAT_EQ(hubPoint.chordRatio, at(1).chordRatio);
         EXPECT_FLOAT_EQ(hubPoint.camber, std::min(at(1).camber, at(2).camber));
-        EXPECT_NEAR(hubPoint.thicknessRatio,
-                    std::min(Line(at(1).radius, at(1).thicknessRatio, at(2).radius,
-                                  at(2).thicknessRatio, hub),
-                             Line(at(1).radius, at(1).thicknessRatio, at(3).radius,
-                                  at(3).thicknessRatio, hub)),
-                    1e-6);
+        EXPECT_NEAR(
+            hubPoint.thicknessRatio,
+            std::min(
+                Line(at(1).radius, at(1).thicknessRatio, at(2).radius, at(2).thicknessRatio, hub),
+                Line(at(1).radius, at(1).thicknessRatio, at(3).radius, at(3).thicknessRatio, hub)),
+            1e-6);
         EXPECT_NEAR(hubPoint.twist, Line(at(1).radius, at(1).twist, at(3).radius, at(3).twist, hub),
                     1e-4);
 
         EXPECT_EQ(tipPoint.radius, 1.0f);
-        EXPECT_NEAR(tipPoint.chordRatio,
-                    std::min(Line(at(n).radius, at(n).chordRatio, at(n - 1).radius,
-                                  at(n - 1).chordRatio, 1.0),
-                             Line(at(n).radius, at(n).chordRatio, at(n - 2).radius,
-                                  at(n - 2).chordRatio, 1.0)),
-                    1e-6);
+        EXPECT_NEAR(
+            tipPoint.chordRatio,
+            std::min(
+                Line(at(n).radius, at(n).chordRatio, at(n - 1).radius, at(n - 1).chordRatio, 1.0),
+                Line(at(n).radius, at(n).chordRatio, at(n - 2).radius, at(n - 2).chordRatio, 1.0)),
+            1e-6);
         EXPECT_FLOAT_EQ(tipPoint.camber, std::min(at(n - 1).camber, at(n).camber));
         EXPECT_NEAR(tipPoint.twist,
                     Line(at(n).radius, at(n).twist, at(n - 2).radius, at(n - 2).twist, 1.0), 1e-4);
@@ -133,7 +133,9 @@ TEST_P(PolynomialGeometry, IsKeptBySmoothing) {
 INSTANTIATE_TEST_SUITE_P(StationCounts, PolynomialGeometry,
                          ::testing::Values(PolynomialCase{3, true}, PolynomialCase{4, true},
                                            PolynomialCase{11, false}, PolynomialCase{28, false}),
-    [](const auto& info) { return "stations" + std::to_string(info.param.stations); });
+                         [](const auto& info) {
+                             return "stations" + std::to_string(info.param.stations);
+                         });
 
 TEST(FitGeometry, FloorsTipChordAndThickness) {
     const int n = 4, m = 6;
@@ -210,7 +212,7 @@ TEST(BSpline, KnotVectorIsClampedOnIntegers) {
 
 TEST(BSpline, ParameterSpacing) {
     const int m = 9;
-    B_Spline cosine(6, 3, m, COSINE_SPACING);   // last knot s = 3
+    B_Spline cosine(6, 3, m, COSINE_SPACING);  // last knot s = 3
     B_Spline uniform(6, 3, m, UNIFORM_SPACING);
     for (int j = 0; j < m; ++j) {
         EXPECT_NEAR(uniform.parameters()[j], 3.0 * j / (m - 1), 1e-12);
@@ -285,11 +287,12 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BasisPartition,
                          ::testing::Values(CurveShape{5, 3, 5}, CurveShape{13, 4, 13},
                                            CurveShape{13, 11, 13}, CurveShape{30, 28, 30},
                                            CurveShape{30, 4, 2}),
-    [](const auto& info) {
-        const CurveShape& c = info.param;
-        return "points" + std::to_string(c.controlPoints) + "_degree" + std::to_string(c.degree) +
-               "_outputs" + std::to_string(c.outputs);
-    });
+                         [](const auto& info) {
+                             const CurveShape& c = info.param;
+                             return "points" + std::to_string(c.controlPoints) + "_degree" +
+                                    std::to_string(c.degree) + "_outputs" +
+                                    std::to_string(c.outputs);
+                         });
 
 TEST(BSpline, RefusesInvalidCurves) {
     const CurveShape bad[] = {{0, 0, 5}, {4, 4, 5}, {4, -1, 5}, {4, 2, -1}};

@@ -66,9 +66,10 @@ TEST_F(GetInputsTest, ReadsAWriterBlock) {
 }
 
 TEST_F(GetInputsTest, ConvertsImperialDimensionalBlocks) {
-    ASSERT_EQ(Read("REDUCED\nF\nIM\nDIMENSIONAL\nPOWER\n100\t6.56168\t500\t3000\t1.1\t336\t1.5e-05\t\n"
-                   "2400\t0\t1\t\n100\t10\t2\t\n99999\n"),
-              0)
+    ASSERT_EQ(
+        Read("REDUCED\nF\nIM\nDIMENSIONAL\nPOWER\n100\t6.56168\t500\t3000\t1.1\t336\t1.5e-05\t\n"
+             "2400\t0\t1\t\n100\t10\t2\t\n99999\n"),
+        0)
         << Output();
     EXPECT_FLOAT_EQ(block.temperature, 500.0f * 0.5549133f);
     EXPECT_FLOAT_EQ(block.altitude, 3000.0f);

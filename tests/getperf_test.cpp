@@ -114,8 +114,7 @@ TEST(Scan, LineOf255CharactersIsStillRead) {
 
 TEST(ScanOpt, HandsBackTheMatchingLine) {
     char line[kScanLineBuffer];
-    Scan_opt scan(Fixture("a\n   EFFICIENCY   =     0.8123\nb\n"),
-                  Key{kEfficiencyKey, 1, 0}, line);
+    Scan_opt scan(Fixture("a\n   EFFICIENCY   =     0.8123\nb\n"), Key{kEfficiencyKey, 1, 0}, line);
     ASSERT_EQ(scan.Search_For_KEY(), 0);
     EXPECT_STREQ(line, "   EFFICIENCY   =     0.8123");
     EXPECT_EQ(scan.Search_For_KEY(), 1);
@@ -195,8 +194,8 @@ std::string Summary(const Row& r) {
     std::snprintf(line, sizeof line,
                   " %8.3f %6.2f %7.4f %7.4f %8.4f %7.4f %7.4f %2d %2d %1d %1d %1d %1d %1d %1d "
                   "%6.4f\n",
-                  r.J, 25.0, r.cp, r.ct, r.effic, r.cp, r.ct, 7, 3, 0, r.wakerr, r.notpos, 0, 0,
-                  0, r.target);
+                  r.J, 25.0, r.cp, r.ct, r.effic, r.cp, r.ct, 7, 3, 0, r.wakerr, r.notpos, 0, 0, 0,
+                  r.target);
     return "\n  SUMMARY:\n  ========\n" + std::string(62, ' ') + "N N W N L    \n" +
            std::string(59, ' ') + "N  C C A O S   M\n" + std::string(59, ' ') +
            "W  P P K T T L W\n" + std::string(59, ' ') + "A  I E E P A G A\n" +
@@ -228,9 +227,10 @@ protected:
 };
 
 TEST_F(PerformanceReader, ReadsEverySlot) {
-    GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f},
-                                  {0.5f, 0.83f, 0.1f}, {0.8f, 0.84f, 0.2f}}),
-                          2, eff, points, results);
+    GetPerformance reader(
+        Report(
+            {{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f}, {0.5f, 0.83f, 0.1f}, {0.8f, 0.84f, 0.2f}}),
+        2, eff, points, results);
     EXPECT_FLOAT_EQ(eff[0], 0.81f);
     EXPECT_FLOAT_EQ(eff[3], 0.84f);
     EXPECT_FLOAT_EQ(results[1].J, 0.8f);
@@ -243,8 +243,7 @@ TEST_F(PerformanceReader, ReadsEverySlot) {
 
 TEST_F(PerformanceReader, RowOfAnotherPointMakesTheSlotMissing) {
     // The row for slot 1 is absent.
-    GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.5f, 0.83f, 0.1f},
-                                  {0.8f, 0.84f, 0.2f}}),
+    GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.5f, 0.83f, 0.1f}, {0.8f, 0.84f, 0.2f}}),
                           2, eff, points, results);
     EXPECT_FLOAT_EQ(eff[1], 99.0f);
     EXPECT_FLOAT_EQ(results[1].CP, 99.0f);
@@ -255,8 +254,7 @@ TEST_F(PerformanceReader, RowOfAnotherPointMakesTheSlotMissing) {
 }
 
 TEST_F(PerformanceReader, ThreeRowsOfFourAreEnoughAndTheLastSlotIsMissing) {
-    GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f},
-                                  {0.5f, 0.83f, 0.1f}}),
+    GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f}, {0.5f, 0.83f, 0.1f}}),
                           2, eff, points, results);
     EXPECT_FLOAT_EQ(eff[2], 0.83f);
     EXPECT_FLOAT_EQ(eff[3], 99.0f);
@@ -267,9 +265,8 @@ TEST_F(PerformanceReader, ThreeRowsOfFourAreEnoughAndTheLastSlotIsMissing) {
 
 TEST_F(PerformanceReader, ShortfallIsReportedAndThrown) {
     const std::string notice = "ERROR - Serious input error or memory error\n";
-    for (const std::string& path :
-         {Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f}}), Report({}),
-          TestDir() + "absent.out"}) {
+    for (const std::string& path : {Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f}}), Report({}),
+                                    TestDir() + "absent.out"}) {
         TakeLog();
         try {
             GetPerformance reader(path, 2, eff, points, results);
@@ -285,8 +282,10 @@ TEST_F(PerformanceReader, ShortfallIsReportedAndThrown) {
 TEST_F(PerformanceReader, RowsMatchingNoLaterSlotRunOutOfSlots) {
     // The fourth row belongs to no point: every remaining slot is missing.
     try {
-        GetPerformance reader(Report({{0.5f, 0.81f, 0.1f}, {0.8f, 0.82f, 0.2f},
-                                      {0.5f, 0.83f, 0.1f}, {3.0f, 0.84f, 0.9f}}),
+        GetPerformance reader(Report({{0.5f, 0.81f, 0.1f},
+                                      {0.8f, 0.82f, 0.2f},
+                                      {0.5f, 0.83f, 0.1f},
+                                      {3.0f, 0.84f, 0.9f}}),
                               2, eff, points, results);
         ADD_FAILURE() << "no exception";
     } catch (const MyExceptionTypes& e) {
@@ -305,8 +304,8 @@ TEST_F(PerformanceReader, QualityOfFlaggedRows) {
     Row wakeBad{0.5f, 0.83f, 0.1f};
     wakeBad.wakerr = 1;
     wakeBad.cp = 0.15f;
-    GetPerformance reader(Report({notpos, wakeOk, wakeBad, {0.8f, 0.84f, 0.2f}}), 2, eff,
-                          points, results);
+    GetPerformance reader(Report({notpos, wakeOk, wakeBad, {0.8f, 0.84f, 0.2f}}), 2, eff, points,
+                          results);
     EXPECT_FLOAT_EQ(eff[0], 99.0f);
     EXPECT_EQ(results[0].NOTPOS, 1);  // the row itself is kept
     EXPECT_FLOAT_EQ(eff[1], 0.82f);

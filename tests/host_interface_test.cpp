@@ -36,15 +36,13 @@ TEST_P(ProjectPaths, AreResolvedOrRefusedWithNine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProjectPaths,
-    ::testing::Values(PathCase{"empty", "", 9, ""}, PathCase{"blanks", "   ", 9, ""},
-                      PathCase{"one_character", "a", 9, ""},
-                      PathCase{"one_character_and_blanks", "a   ", 9, ""},
-                      PathCase{"no_slash", "ab.prj", 9, ""},
-                      PathCase{"empty_directory", "/p.prj", 0, "/p.prj"},
-                      PathCase{"trailing_blanks", "/d/p.prj   ", 0, "/d/p.prj"},
-                      PathCase{"longest", "/" + std::string(254, 'x'), 0,
-                               "/" + std::string(254, 'x')},
-                      PathCase{"too_long", "/" + std::string(255, 'x'), 9, ""}),
+    ::testing::Values(
+        PathCase{"empty", "", 9, ""}, PathCase{"blanks", "   ", 9, ""},
+        PathCase{"one_character", "a", 9, ""}, PathCase{"one_character_and_blanks", "a   ", 9, ""},
+        PathCase{"no_slash", "ab.prj", 9, ""}, PathCase{"empty_directory", "/p.prj", 0, "/p.prj"},
+        PathCase{"trailing_blanks", "/d/p.prj   ", 0, "/d/p.prj"},
+        PathCase{"longest", "/" + std::string(254, 'x'), 0, "/" + std::string(254, 'x')},
+        PathCase{"too_long", "/" + std::string(255, 'x'), 9, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostInterface, TooLongProjectPathIsRefusedWithALogLine) {
@@ -109,8 +107,8 @@ TEST(HostInterface, UncreatableWorkingDirectoryAnswersSeven) {
     Send("63");
     EXPECT_EQ(Send("52" + skarvel_test::ExampleText()).code, 7);
     const std::string log = TakeLog();
-    const std::string last = "Could not create tmp directory during SETUP_PROJECT; file = " + dir +
-                             "blocked.prj\n";
+    const std::string last =
+        "Could not create tmp directory during SETUP_PROJECT; file = " + dir + "blocked.prj\n";
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
     EXPECT_EQ(Send("81").text.find("<1>Enable"), std::string::npos);
@@ -168,13 +166,13 @@ TEST_P(BuilderInit, AnswersByThePathRules) {
     EXPECT_EQ(builder.geomConstraints.num, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, BuilderInit,
-    ::testing::Values(InitCase{"with_extension", "proj.xml", 0},
-                      InitCase{"no_extension", "noext", 2},
-                      InitCase{"dot_only_in_directory", "dotted.dir/noext", 2},
-                      InitCase{"missing_parent", "missing/proj.xml", 7},
-                      InitCase{"working_path_too_long", std::string(260, 'n') + ".x", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, BuilderInit,
+                         ::testing::Values(InitCase{"with_extension", "proj.xml", 0},
+                                           InitCase{"no_extension", "noext", 2},
+                                           InitCase{"dot_only_in_directory", "dotted.dir/noext", 2},
+                                           InitCase{"missing_parent", "missing/proj.xml", 7},
+                                           InitCase{"working_path_too_long",
+                                                    std::string(260, 'n') + ".x", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

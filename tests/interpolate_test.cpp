@@ -110,9 +110,9 @@ TEST(DetailedTable, InterpolatesTheSelectedColumnOrRefuses) {
     EXPECT_FLOAT_EQ(values[1], 20.5f);
     EXPECT_NEAR(values[2], 22.0f, 1e-3f);
 
-    EXPECT_EQ(line_2(table, static_cast<DetailedStructSelector>(6), targets, values, &count,
-                     &records),
-              -1);
+    EXPECT_EQ(
+        line_2(table, static_cast<DetailedStructSelector>(6), targets, values, &count, &records),
+        -1);
     targets[2] = 1.01f;
     EXPECT_EQ(line_2(table, THICKNESS_COLUMN, targets, values, &count, &records), -1);
     targets[0] = 0.1f;

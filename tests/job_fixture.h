@@ -42,14 +42,17 @@ int SetUpExample(const std::string& example, std::string* projectPath, Edit edit
 
 inline int SetUpExample(const std::string& example, std::string* projectPath,
                         PolarSource source = PolarSource::Synthetic) {
-    return SetUpExample(example, projectPath, [](std::string&) {}, source);
+    return SetUpExample(
+        example, projectPath, [](std::string&) {}, source);
 }
 
 // The project path without its extension, and the working directory.
 inline std::string BasePath(const std::string& projectPath) {
     return projectPath.substr(0, projectPath.rfind('.'));
 }
-inline std::string WorkDir(const std::string& projectPath) { return BasePath(projectPath) + "_tmp/"; }
+inline std::string WorkDir(const std::string& projectPath) {
+    return BasePath(projectPath) + "_tmp/";
+}
 
 inline bool Exists(const std::string& path) { return boost::filesystem::exists(path); }
 

@@ -84,7 +84,8 @@ TEST_P(RigidHelixTest, WakeIsARigidHelixWithNormalInducedVelocity) {
 INSTANTIATE_TEST_SUITE_P(
     Designs, RigidHelixTest,
     ::testing::Values(HelixCase{"GivenDisplacementVelocity", Make(1, 8, 3, 9, 1.2f, 0.2f, 1, 0.1f)},
-                      HelixCase{"ThrustTwoBladesFivePoints", Make(2, 10, 2, 5, 1.2f, 0.2f, 1, 0.2f)},
+                      HelixCase{"ThrustTwoBladesFivePoints",
+                                Make(2, 10, 2, 5, 1.2f, 0.2f, 1, 0.2f)},
                       HelixCase{"PowerTwelveIntervals", Make(2, 12, 4, 7, 2.0f, 0.1f, 2, 0.15f)},
                       HelixCase{"ZeroHub", Make(2, 8, 3, 9, 1.0f, 0.0f, 1, 0.1f)},
                       HelixCase{"WithSectionDrag",
@@ -217,7 +218,8 @@ TEST_F(LinearSolveTest, SingularMatrixSetsStatusEightWithItsMessage) {
     matrix_(&n, A, b, x, &lo, pivots);
     EXPECT_EQ(except_, 8);
     ERROR_FILE.flush();
-    EXPECT_EQ(skarvel_test::ReadFile(errorPath), "\n\n          SINGULAR MATRIX ERROR-PROGRAM HALTED");
+    EXPECT_EQ(skarvel_test::ReadFile(errorPath),
+              "\n\n          SINGULAR MATRIX ERROR-PROGRAM HALTED");
 }
 
 TEST_F(LinearSolveTest, SystemBeyondTheWorkingStorageIsRefused) {

@@ -52,14 +52,15 @@ TEST_P(FactorOnCl, CorrectsTheChordShape) {
 INSTANTIATE_TEST_SUITE_P(
     Blades, FactorOnCl,
     ::testing::Values(
-        FactorCase{"EvenBladeUnchanged", 100, {0.075f, 0.08f, 0.085f, 0.08f, 0.06f},
-                   {1, 1, 1, 1, 1}, 0},
-        FactorCase{"NarrowRootWidened", 100, {0.06f, 0.07f, 0.08f, 0.085f, 0.08f, 0.05f},
-                   {0.06f / 0.085f, 0.07f / 0.085f, 0.08f / 0.085f, 1, 1, 1}, 1},
-        FactorCase{"WidestAtTip", 100, {0.05f, 0.07f, 0.09f}, {0.05f / 0.09f, 0.07f / 0.09f, 1},
+        FactorCase{
+            "EvenBladeUnchanged", 100, {0.075f, 0.08f, 0.085f, 0.08f, 0.06f}, {1, 1, 1, 1, 1}, 0},
+        FactorCase{"NarrowRootWidened",
+                   100,
+                   {0.06f, 0.07f, 0.08f, 0.085f, 0.08f, 0.05f},
+                   {0.06f / 0.085f, 0.07f / 0.085f, 0.08f / 0.085f, 1, 1, 1},
                    1},
-        FactorCase{"OversizeChordNarrowed", 50, {0.05f, 0.06f, 0.04f},
-                   {1, 0.06f / 0.0512f, 1}, 1}),
+        FactorCase{"WidestAtTip", 100, {0.05f, 0.07f, 0.09f}, {0.05f / 0.09f, 0.07f / 0.09f, 1}, 1},
+        FactorCase{"OversizeChordNarrowed", 50, {0.05f, 0.06f, 0.04f}, {1, 0.06f / 0.0512f, 1}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InterpolateCamber, VertexOfTheParabola) {
@@ -102,11 +103,15 @@ protected:
         for (int i = 0; i < na; ++i)
             shape_.ALPHADB[i][0] = shape_.ALPHADB[i][1] = anglesDeg[i] * 0.017453294f;
         data.assign(static_cast<std::size_t>(2 * nc * na), 0.0f);
-        d1 = 2; d2 = 1; d3 = 1; d4 = nc; d5 = 1;
+        d1 = 2;
+        d2 = 1;
+        d3 = 1;
+        d4 = nc;
+        d5 = 1;
         singleread_.MACHINDEX[1] = 1;
-        lookup = std::make_unique<Get_Design_CLCD>(data.data(), d1, d2, d3, d4, d5, shape_.NALPHA,
-                                                   &shape_.ALPHADB[0][0], flags,
-                                                   singleread_.MACHINDEX);
+        lookup =
+            std::make_unique<Get_Design_CLCD>(data.data(), d1, d2, d3, d4, d5, shape_.NALPHA,
+                                              &shape_.ALPHADB[0][0], flags, singleread_.MACHINDEX);
     }
     float& At(int set, int camber, int angle) {
         return data[static_cast<std::size_t>((set - 1) + 2 * ((camber - 1) + nc * (angle - 1)))];
@@ -140,8 +145,8 @@ TEST_P(StallLift, PeaksOfTheLiftCurve) {
 INSTANTIATE_TEST_SUITE_P(
     Curves, StallLift,
     ::testing::Values(
-        StallCase{"BothStalls", {-0.3f, -0.6f, -0.4f, -0.1f, 0.3f, 0.7f, 1.2f, 1.0f, 0.8f}, 1.2f,
-                  -0.6f},
+        StallCase{
+            "BothStalls", {-0.3f, -0.6f, -0.4f, -0.1f, 0.3f, 0.7f, 1.2f, 1.0f, 0.8f}, 1.2f, -0.6f},
         StallCase{"NoPeakGivesTheEnds", {-0.4f, -0.1f, 0.2f, 0.5f, 0.8f}, 0.8f, -0.4f},
         StallCase{"FirstLiftNotNegative", {0.1f, 0.5f, 0.9f, 0.7f}, 0.0f, 0.0f},
         StallCase{"NoPositiveLift", {-0.9f, -0.6f, -0.3f}, 0.0f, 0.0f},
@@ -170,8 +175,8 @@ TEST_P(OptimumCamber, LeastDragCamber) {
     const CamberCase& c = GetParam();
     int station = 1, tc = 1, rey = 1, best = 0;
     float cl = c.designLift, cdmin = 0, camber = -1;
-    get_optimum_camb_DB_index(lookup.get(), &station, &tc, &rey, &cl, &shape_.NCAMB,
-                              shape_.CAMBDB, &best, &cdmin, &camber);
+    get_optimum_camb_DB_index(lookup.get(), &station, &tc, &rey, &cl, &shape_.NCAMB, shape_.CAMBDB,
+                              &best, &cdmin, &camber);
     EXPECT_EQ(best, c.bestIndex);
     EXPECT_NEAR(camber, c.camber, 5e-4);
     const float alphaDeg = cl / model.liftSlope - model.zeroLiftPerCamber * model.camber[best - 1];
@@ -181,9 +186,11 @@ TEST_P(OptimumCamber, LeastDragCamber) {
 INSTANTIATE_TEST_SUITE_P(DesignLifts, OptimumCamber,
                          ::testing::Values(CamberCase{0.37f, 3, 0.017f},  // between grid values
                                            CamberCase{0.57f, 5, 0.037f},
-                                           CamberCase{0.9f, 7, 0.06f},    // beyond the last
+                                           CamberCase{0.9f, 7, 0.06f},  // beyond the last
                                            CamberCase{0.1f, 1, 0.0f}),
-    [](const auto& info) { return "cl" + skarvel_test::NumberName(info.param.designLift); });   // below the first
+                         [](const auto& info) {
+                             return "cl" + skarvel_test::NumberName(info.param.designLift);
+                         });  // below the first
 
 // ---- whole design cases -------------------------------------------------
 
@@ -221,11 +228,11 @@ struct DefaultStation {
     float radius, thicknessOverD, lift;
 };
 const DefaultStation kDefaultStations[11] = {
-    {0.2136f, 0.02257864f, 0.0378f}, {0.2536f, 0.01780835f, 0.08097f},
-    {0.3172f, 0.01478031f, 0.1366f}, {0.4f, 0.01212956f, 0.2036f},
+    {0.2136f, 0.02257864f, 0.0378f},  {0.2536f, 0.01780835f, 0.08097f},
+    {0.3172f, 0.01478031f, 0.1366f},  {0.4f, 0.01212956f, 0.2036f},
     {0.4965f, 0.009926820f, 0.2562f}, {0.6f, 0.008038285f, 0.3f},
-    {0.7035f, 0.006413696f, 0.342f}, {0.8f, 0.005117840f, 0.3605f},
-    {0.8828f, 0.003834260f, 0.335f}, {0.9464f, 0.002661785f, 0.286f},
+    {0.7035f, 0.006413696f, 0.342f},  {0.8f, 0.005117840f, 0.3605f},
+    {0.8828f, 0.003834260f, 0.335f},  {0.9464f, 0.002661785f, 0.286f},
     {0.9864f, 0.001322003f, 0.225f}};
 
 constexpr float kDiameter = 2.0f;
@@ -335,8 +342,8 @@ TEST_F(DesignGeometry, DefaultStationsGiveAPlausibleBlade) {
     c.push_back(0.0f);
     double integral = 0;
     for (std::size_t i = 1; i < x.size(); ++i)
-        integral += 0.5 * (c[i] * std::pow(x[i], 3) + c[i - 1] * std::pow(x[i - 1], 3)) *
-                    (x[i] - x[i - 1]);
+        integral +=
+            0.5 * (c[i] * std::pow(x[i], 3) + c[i - 1] * std::pow(x[i - 1], 3)) * (x[i] - x[i - 1]);
     const double trapezoid = 100000.0 / 16.0 * integral;
     EXPECT_NEAR(g.activityFactor, trapezoid, 0.04 * trapezoid);
 }
@@ -551,12 +558,10 @@ struct BadStations {
     std::string message;  // part of the error-file line
 };
 
-class RefusedStations : public DesignGeometry,
-                        public ::testing::WithParamInterface<BadStations> {};
+class RefusedStations : public DesignGeometry, public ::testing::WithParamInterface<BadStations> {};
 
 TEST_P(RefusedStations, BeforeAnythingIsWritten) {
-    design.geometry = GetParam().records +
-                      "60\t2\t1.4\t288.15\t1.4607e-05\t1.225\t340.29\t\n";
+    design.geometry = GetParam().records + "60\t2\t1.4\t288.15\t1.4607e-05\t1.225\t340.29\t\n";
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(run.Error().find(GetParam().message), std::string::npos) << run.Error();
     EXPECT_EQ(run.Output().find("RESULTS OF THE ROTOR CALCULATIONS"), std::string::npos);

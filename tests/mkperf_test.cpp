@@ -23,10 +23,10 @@ protected:
         gc.activityFactor = 100;
         gc.title = "Demo";
         gc.inflowKind = 1;
-        points[0] = Operating_Point{0.5f, 0, 50, 288.15f, 1.5e-05f, 0, 1.225f, 340.3f, 1, 2,
-                                    0.05f, 0};
-        points[1] = Operating_Point{0.75f, 0, 60, 281.65f, 1.6e-05f, 1000, 1.112f, 336.4f, 1, 3,
-                                    25, 0};
+        points[0] =
+            Operating_Point{0.5f, 0, 50, 288.15f, 1.5e-05f, 0, 1.225f, 340.3f, 1, 2, 0.05f, 0};
+        points[1] =
+            Operating_Point{0.75f, 0, 60, 281.65f, 1.6e-05f, 1000, 1.112f, 336.4f, 1, 3, 25, 0};
         options[1] = Options{0, 0.05f, 3, 0.02f, 2};
     }
     void Write(int nPoints = 2) {

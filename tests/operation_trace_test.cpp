@@ -39,9 +39,7 @@ TEST(OperationTrace, EntersAndCompletesAroundTheOperationEvenWhenItThrows) {
 
 TEST(OperationTrace, TheLinuxBuildWritesNoTrace) {
     TakeLog();
-    {
-        SKARVEL_TRACE_OPERATION("BuildPerformanceFile::Map", "../../design/desutil");
-    }
+    { SKARVEL_TRACE_OPERATION("BuildPerformanceFile::Map", "../../design/desutil"); }
     EXPECT_EQ(TakeLog(), "");
 }
 

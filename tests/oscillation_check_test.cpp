@@ -43,17 +43,21 @@ TEST_P(Oscillation, Detects) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Oscillation,
     ::testing::Values(
-        OscillationCase{"small_swing", 5,
-                        {9, 9, 9, 9, 9, 0.002f, -0.002f, 0.002f, -0.002f, 0.001f}, true},
-        OscillationCase{"one_sign", 5,
-                        {9, 9, 9, 9, 9, 0.002f, 0.002f, 0.002f, 0.002f, 0.001f}, false},
-        OscillationCase{"swing_too_large", 5,
-                        {9, 9, 9, 9, 9, 0.005f, -0.005f, 0.005f, -0.005f, 0.001f}, false},
-        OscillationCase{"latest_not_smaller", 5,
-                        {9, 9, 9, 9, 9, 0.0001f, -0.0001f, 0.0001f, -0.0001f, 0.002f}, false},
+        OscillationCase{
+            "small_swing", 5, {9, 9, 9, 9, 9, 0.002f, -0.002f, 0.002f, -0.002f, 0.001f}, true},
+        OscillationCase{
+            "one_sign", 5, {9, 9, 9, 9, 9, 0.002f, 0.002f, 0.002f, 0.002f, 0.001f}, false},
+        OscillationCase{
+            "swing_too_large", 5, {9, 9, 9, 9, 9, 0.005f, -0.005f, 0.005f, -0.005f, 0.001f}, false},
+        OscillationCase{"latest_not_smaller",
+                        5,
+                        {9, 9, 9, 9, 9, 0.0001f, -0.0001f, 0.0001f, -0.0001f, 0.002f},
+                        false},
         OscillationCase{"too_few_values", 5, {0.002f, -0.002f, 0.002f, -0.002f, 0.001f}, false},
-        OscillationCase{"older_values_ignored", 5,
-                        {-5, 5, -5, 5, 5, 0.002f, 0.002f, -0.002f, 0.002f, 0.001f}, true}),
+        OscillationCase{"older_values_ignored",
+                        5,
+                        {-5, 5, -5, 5, 5, 0.002f, 0.002f, -0.002f, 0.002f, 0.001f},
+                        true}),
     [](const ::testing::TestParamInfo<OscillationCase>& info) { return info.param.name; });
 
 }  // namespace

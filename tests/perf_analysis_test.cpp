@@ -51,8 +51,8 @@ struct PerfDeck {
             const float x = hub + (1.0f - hub) * static_cast<float>(i) / (points - 1);
             const float chord = 0.09f - 0.04f * x;
             const float twist = std::atan(1.2f / (3.1415927f * x)) * 180.0f / 3.1415927f;
-            s << x << "\t" << chord << "\t" << 0.04f - 0.02f * x << "\t" << 0.2f - 0.14f * x
-              << "\t" << twist << "\t\n";
+            s << x << "\t" << chord << "\t" << 0.04f - 0.02f * x << "\t" << 0.2f - 0.14f * x << "\t"
+              << twist << "\t\n";
         }
         return s.str();
     }
@@ -60,13 +60,15 @@ struct PerfDeck {
     std::string Text() const {
         std::ostringstream s;
         s << "4\t" << num << "\t3\t9\t" << blocks[0].J << "\t" << hub << "\t\n"
-          << activityFactor << "\t\n" << inflow << "Test blade\n"
-          << points << "\n0.75\t"
-          << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f << "\n"
+          << activityFactor << "\t\n"
+          << inflow << "Test blade\n"
+          << points << "\n0.75\t" << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f
+          << "\n"
           << (rows.empty() ? BladeRows(points, hub) : rows);
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const Block& k = blocks[b];
-            s << k.report << "\nK\nSI\nDIMENSIONLESS\n" << k.load << "\n"
+            s << k.report << "\nK\nSI\nDIMENSIONLESS\n"
+              << k.load << "\n"
               << k.speed << "\t" << k.diameter << "\t288.15\t0\t" << k.density << "\t"
               << k.soundSpeed << "\t" << k.viscosity << "\t\n"
               << k.J << "\t" << k.JStep << "\t" << k.JCount << "\t\n"
@@ -97,9 +99,9 @@ std::vector<Row> Rows(const std::string& text) {
         std::istringstream f(line);
         Row r;
         std::string rest;
-        if (f >> r.J >> r.beta >> r.cpcor >> r.ctcor >> r.efficiency >> r.cp >> r.ct >>
-                r.nwake >> r.ncpitr >> r.ncperr >> r.wakerr >> r.notpos >> r.lstall >> r.lgig >>
-                r.mwarn >> r.target &&
+        if (f >> r.J >> r.beta >> r.cpcor >> r.ctcor >> r.efficiency >> r.cp >> r.ct >> r.nwake >>
+                r.ncpitr >> r.ncperr >> r.wakerr >> r.notpos >> r.lstall >> r.lgig >> r.mwarn >>
+                r.target &&
             !(f >> rest))
             rows.push_back(r);
     }
@@ -180,13 +182,14 @@ TEST_P(Targets, ReportedCoefficientMeetsTheTarget) {
     EXPECT_NEAR(r.target, c.target, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Targets,
-    ::testing::Values(TargetCase{"thrust_cruise", "THRUST", 0.8f, 0.08f},
-                      TargetCase{"thrust_climb", "THRUST", 0.7f, 0.1f},
-                      TargetCase{"power_cruise", "POWER", 0.8f, 0.1f},
-                      TargetCase{"power_fast", "POWER", 1.1f, 0.08f}),
-    [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, Targets,
+                         ::testing::Values(TargetCase{"thrust_cruise", "THRUST", 0.8f, 0.08f},
+                                           TargetCase{"thrust_climb", "THRUST", 0.7f, 0.1f},
+                                           TargetCase{"power_cruise", "POWER", 0.8f, 0.1f},
+                                           TargetCase{"power_fast", "POWER", 1.1f, 0.08f}),
+                         [](const ::testing::TestParamInfo<TargetCase>& info) {
+                             return info.param.name;
+                         });
 
 struct UnreachableCase {
     const char* name;
@@ -567,8 +570,8 @@ TEST(PerfAnalysisShipped, WideBladeAtLowReynoldsSweepsSmoothly) {
             continue;
         }
         ++stations;
-        const float geometric = revolutions * diameter * 0.115f * diameter / nu *
-                                std::hypot(3.1415927f * x, J);
+        const float geometric =
+            revolutions * diameter * 0.115f * diameter / nu * std::hypot(3.1415927f * x, J);
         EXPECT_GT(reynolds, 0.5f * geometric) << line;
         EXPECT_LT(reynolds, 1.8f * geometric) << line;
     }
@@ -583,7 +586,8 @@ TEST(PerfAnalysisShipped, WideBladeAtLowReynoldsSweepsSmoothly) {
     ASSERT_EQ(all.size(), 19u);
     for (std::size_t i = 1; i + 1 < all.size(); ++i) {
         const float middle = 0.5f * (all[i - 1].ct + all[i + 1].ct);
-        EXPECT_NEAR(all[i].ct, middle, 0.01f * std::fabs(all[i].ct) + 0.0005f) << "J = " << all[i].J;
+        EXPECT_NEAR(all[i].ct, middle, 0.01f * std::fabs(all[i].ct) + 0.0005f)
+            << "J = " << all[i].J;
     }
 }
 

@@ -35,10 +35,11 @@ TEST_P(PerformanceJob, AnswersItsNumberWithOneRowPerCase) {
 // The example: 3 points; a constant-RPM map of 12 advance ratios by 5
 // loads and a constant-speed map of 8 by 4.
 INSTANTIATE_TEST_SUITE_P(Example, PerformanceJob,
-                         ::testing::Values(JobCase{"56", ".per.html", 3},
-                                           JobCase{"54", ".map", 60},
+                         ::testing::Values(JobCase{"56", ".per.html", 3}, JobCase{"54", ".map", 60},
                                            JobCase{"55", ".map", 32}),
-    [](const auto& info) { return "command" + std::string(info.param.command); });
+                         [](const auto& info) {
+                             return "command" + std::string(info.param.command);
+                         });
 
 class PerformanceJobTargets : public ::testing::TestWithParam<PolarSource> {};
 
@@ -66,9 +67,9 @@ TEST_P(PerformanceJobTargets, PointsMeetTheirPowerWithinTheSearchTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(Polars, PerformanceJobTargets,
                          ::testing::Values(PolarSource::Synthetic, PolarSource::Shipped),
-    [](const auto& info) {
-        return info.param == PolarSource::Shipped ? "shipped" : "synthetic";
-    });
+                         [](const auto& info) {
+                             return info.param == PolarSource::Shipped ? "shipped" : "synthetic";
+                         });
 
 TEST(PerformanceJobFailure, EngineFailureAnswers99) {
     std::string project;
@@ -117,11 +118,10 @@ class JobOnFailedSetUp : public ::testing::TestWithParam<RefusedJob> {};
 TEST_P(JobOnFailedSetUp, Answers99WithTheInputDataMessage) {
     // A negative radius in the design table makes the project unreadable.
     std::string project;
-    ASSERT_EQ(SetUpExample("ga_design.prj", &project,
-                           [](std::string& text) {
-                               text.replace(text.find("<0.35 "), 6, "<-1   ");
-                           }),
-              1);
+    ASSERT_EQ(
+        SetUpExample("ga_design.prj", &project,
+                     [](std::string& text) { text.replace(text.find("<0.35 "), 6, "<-1   "); }),
+        1);
     TakeLog();
     EXPECT_EQ(Send(GetParam().command).code, 99);
     EXPECT_NE(TakeLog().find(GetParam().message), std::string::npos);
@@ -131,8 +131,9 @@ TEST_P(JobOnFailedSetUp, Answers99WithTheInputDataMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, JobOnFailedSetUp,
     ::testing::Values(
-        RefusedJob{"53", "../../design/skarvel_main:923:Input data invalid or missing\n"
-                         "isStdAtmos = 0\nnothingCalled = 1\n"},
+        RefusedJob{"53",
+                   "../../design/skarvel_main:923:Input data invalid or missing\n"
+                   "isStdAtmos = 0\nnothingCalled = 1\n"},
         RefusedJob{"54", "../../design/skarvel_main:935:Input data invalid or missing\n"},
         RefusedJob{"55", "../../design/skarvel_main:945:Input data invalid or missing\n"},
         RefusedJob{"56", "../../design/skarvel_main:969:Input data invalid or missing\n"}),

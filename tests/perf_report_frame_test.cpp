@@ -107,8 +107,8 @@ TEST(PerfReportFrame, BladeGeometryTable) {
     const int count = 2, blades = 3;
     const float af = 95.5f, diameter = 2.0f, hub = 0.2f;
     EXPECT_EQ(CaptureOutput([&] {
-                  WriteBladeGeometry(x, chord, camber, tbyc, twist, &count, &af, &blades,
-                                     &diameter, &hub);
+                  WriteBladeGeometry(x, chord, camber, tbyc, twist, &count, &af, &blades, &diameter,
+                                     &hub);
               }),
               "\n\n  BLADE GEOMETRY :\n  ================\n"
               "\n     X        CHORD/D   CAMBER     T/C      TWIST \n"

@@ -187,14 +187,10 @@ struct WarningCase {
 class Warnings : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(Warnings, AppearOnlyForTheirFlags) {
-    const char* all[] = {"POOR WAKE ANGLE CONVERGENCE",
-                         "POOR CONVERGENCE ON CP OR CT",
-                         "COULD NOT CONVERGE ON CP OR CT",
-                         "ALPHA out of range -- too high",
-                         "ALPHA out of range -- too small",
-                         "STALLED ROTOR",
-                         "ROTOR LIKELY UNDERSIZED",
-                         "VALID INCIDENCE RANGE (ALPHA > AMAX)",
+    const char* all[] = {"POOR WAKE ANGLE CONVERGENCE",     "POOR CONVERGENCE ON CP OR CT",
+                         "COULD NOT CONVERGE ON CP OR CT",  "ALPHA out of range -- too high",
+                         "ALPHA out of range -- too small", "STALLED ROTOR",
+                         "ROTOR LIKELY UNDERSIZED",         "VALID INCIDENCE RANGE (ALPHA > AMAX)",
                          "SUPERSONIC REGIONS EXIST"};
     PointResult p = SamplePoint();
     p.flags = GetParam().flags;
@@ -264,9 +260,8 @@ TEST(PerfReport, SummaryReadsBackAsSixteenColumns) {
     std::getline(in, skip);
     float v[16];
     for (float& value : v) ASSERT_TRUE(in >> value);
-    const float expected[16] = {0.5f,    25.0f,   0.1234f, 0.0987f, 0.7654f, 0.1234f,
-                                0.0987f, 12,      5,       0,       1,       0,
-                                1,       0,       0,       0.1234f};
+    const float expected[16] = {0.5f, 25.0f, 0.1234f, 0.0987f, 0.7654f, 0.1234f, 0.0987f, 12,
+                                5,    0,     1,       0,       1,       0,       0,       0.1234f};
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(v[i], expected[i], 1e-4) << i;
 }
 

@@ -62,10 +62,9 @@ protected:
             s.chord[i] = 0.2f;
             uint16_t& f = s.flags[i];
             f = 0;
-            get_rynld_and_mach_DB_index(&s.reynolds[i], &s.mach[i], &s.reyIndex[i],
-                                        &s.machIndex[i], f);
-            get_tbyc_and_camb_DB_index(&s.tbyc[i], &s.camber[i], &s.tcIndex[i], &s.cambIndex[i],
-                                       f);
+            get_rynld_and_mach_DB_index(&s.reynolds[i], &s.mach[i], &s.reyIndex[i], &s.machIndex[i],
+                                        f);
+            get_tbyc_and_camb_DB_index(&s.tbyc[i], &s.camber[i], &s.tcIndex[i], &s.cambIndex[i], f);
         }
         const PolarDims d = polar_dimensions(PolarLayout::Performance);
         look = std::make_unique<Get_Performance_CLCD>(
@@ -167,14 +166,14 @@ TEST_F(Stations, ThrustAndPowerIntegralsWithTheirEndRules) {
         s.chord[i] = diameter * std::sqrt(2.0f) / (s.cl[i] * w2);
     }
     float ct = 0, cp = 0, efficiency = 0;
-    get_thrust_torque(&s, &m, gspec_.BETAG, behind_.VELDED, &lambda, &diameter, &blades, &ct,
-                      &cp, &efficiency);
+    get_thrust_torque(&s, &m, gspec_.BETAG, behind_.VELDED, &lambda, &diameter, &blades, &ct, &cp,
+                      &efficiency);
     for (int i = 1; i <= m; ++i) {
         EXPECT_NEAR(s.thrustGrad[i], 1.0f, 1e-5) << i;
         EXPECT_NEAR(s.torqueGrad[i], s.x[i], 1e-5) << i;
     }
-    const float thrust = 0.6f;  // 0.2 * (0.5 + 1 + 1 + 0.5)
-    const float torque = 0.44f; // 0.2 * ((0.4+0.4) + (0.4+0.6) + (0.6+0.8) + (0.8+0.4)) / 2
+    const float thrust = 0.6f;   // 0.2 * (0.5 + 1 + 1 + 0.5)
+    const float torque = 0.44f;  // 0.2 * ((0.4+0.4) + (0.4+0.6) + (0.6+0.8) + (0.8+0.4)) / 2
     EXPECT_NEAR(ct, kPi * kPi * lambda * lambda * blades / 4.0f * thrust, 1e-5);
     EXPECT_NEAR(cp, kPi * kPi * kPi * lambda * lambda * blades / 4.0f * torque, 1e-5);
     EXPECT_NEAR(efficiency, lambda * thrust / torque, 1e-5);
@@ -183,8 +182,8 @@ TEST_F(Stations, ThrustAndPowerIntegralsWithTheirEndRules) {
 struct WakeCase {
     const char* name;
     int pass;
-    float change;    // new - old at every point
-    float applied;   // change applied to the angles
+    float change;   // new - old at every point
+    float applied;  // change applied to the angles
     bool stop;
 };
 
@@ -203,8 +202,8 @@ TEST_P(WakePassRule, RelaxesAndStops) {
     WrapAround<float> ring(20);
     WakePass result;
     const PerfStations before = s;
-    const bool stop = Check_Wake_Convergence(look.get(), &s, &c.pass, fresh, &offset, &flow,
-                                             &ring, &result);
+    const bool stop =
+        Check_Wake_Convergence(look.get(), &s, &c.pass, fresh, &offset, &flow, &ring, &result);
     // The pass takes each lift at the station's Reynolds and Mach numbers
     // before its speed follows the moved wake.
     const PerfStations after = s;

@@ -33,33 +33,32 @@ protected:
 
 TEST_F(PlotFiles, ZonesInTheGivenOrder) {
     {
-        WritePlotFile plot(handle, dir + "_Project.pld", kTitle, kVariables, names, geometries,
-                           2, order, 2, 1);
+        WritePlotFile plot(handle, dir + "_Project.pld", kTitle, kVariables, names, geometries, 2,
+                           order, 2, 1);
         plot.write();
         plot.close_file();
     }
-    EXPECT_EQ(ReadFile(dir + "_Project.pld"),
-              std::string(kHeader) +
-                  "ZONE T = \"Design geometry 1\",  I= 2, J= 1\n"
-                  "   0.2500 0.2000 0.0300 0.1200 50.5000 \n"
-                  "   0.7500 0.1000 0.0100 0.0800 30.0000 \n"
-                  "ZONE T = \"Design geometry 0\",  I= 2, J= 1\n"
-                  "   0.5000 0.1234 0.0200 0.1000 45.0000 \n"
-                  "   1.0000 0.0500 0.0000 0.0600 20.2500 \n");
+    EXPECT_EQ(ReadFile(dir + "_Project.pld"), std::string(kHeader) +
+                                                  "ZONE T = \"Design geometry 1\",  I= 2, J= 1\n"
+                                                  "   0.2500 0.2000 0.0300 0.1200 50.5000 \n"
+                                                  "   0.7500 0.1000 0.0100 0.0800 30.0000 \n"
+                                                  "ZONE T = \"Design geometry 0\",  I= 2, J= 1\n"
+                                                  "   0.5000 0.1234 0.0200 0.1000 45.0000 \n"
+                                                  "   1.0000 0.0500 0.0000 0.0600 20.2500 \n");
 }
 
 TEST_F(PlotFiles, NoZonesLeavesTheHeader) {
     {
-        WritePlotFile plot(handle, dir + "p.pld", kTitle, kVariables, names, geometries, 2,
-                           order, 0, 1);
+        WritePlotFile plot(handle, dir + "p.pld", kTitle, kVariables, names, geometries, 2, order,
+                           0, 1);
         plot.write();
     }
     EXPECT_EQ(ReadFile(dir + "p.pld"), kHeader);
 }
 
 TEST_F(PlotFiles, CombinedPlotRepeatsAndAddsTheFittedZone) {
-    Propeller_geom f0[3] = {{0.2f, 0.1f, 0.02f, 0.2f, 50}, {0.6f, 0.1f, 0.02f, 0.1f, 40},
-                            {1.0f, 0.05f, 0, 0.06f, 20}};
+    Propeller_geom f0[3] = {
+        {0.2f, 0.1f, 0.02f, 0.2f, 50}, {0.6f, 0.1f, 0.02f, 0.1f, 40}, {1.0f, 0.05f, 0, 0.06f, 20}};
     const Propeller_geom* fitted[2] = {f0, nullptr};
     int first[1] = {0};
     {
@@ -84,8 +83,8 @@ TEST_F(PlotFiles, CombinedPlotRepeatsAndAddsTheFittedZone) {
 TEST_F(PlotFiles, NullNameStopsTheFile) {
     const char* partial[2] = {"Design geometry 0", nullptr};
     {
-        WritePlotFile plot(handle, dir + "n.pld", kTitle, kVariables, partial, geometries, 2,
-                           order, 2, 1);
+        WritePlotFile plot(handle, dir + "n.pld", kTitle, kVariables, partial, geometries, 2, order,
+                           2, 1);
         plot.write();
     }
     EXPECT_EQ(ReadFile(dir + "n.pld"), std::string(kHeader) + "ZONE T = \"");
@@ -93,8 +92,8 @@ TEST_F(PlotFiles, NullNameStopsTheFile) {
 
 TEST_F(PlotFiles, UnopenableFileIsReportedAndThrown) {
     outstr.str("");
-    EXPECT_THROW(WritePlotFile(handle, dir + "none/p.pld", kTitle, kVariables, names,
-                               geometries, 2, order, 2, 1),
+    EXPECT_THROW(WritePlotFile(handle, dir + "none/p.pld", kTitle, kVariables, names, geometries, 2,
+                               order, 2, 1),
                  PlotFileError);
     EXPECT_NE(outstr.str().find(">> in file:../../design/plot at line:23\nERROR opening plot "
                                 "file\n"),

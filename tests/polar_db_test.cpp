@@ -36,10 +36,9 @@ public:
     float Get(int set, float deg) {
         const PolarDims d = polar_dimensions(PolarLayout::Performance);
         Get_Performance_CLCD look(polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4],
-                                  shape_.NALPHA, &shape_.ALPHADB[0][0], flags, t, c, re, m,
-                                  nullptr, shape_.REYDB, shape_.MACHDB, shape_.TCDB,
-                                  shape_.CAMBDB, &shape_.NREY, &shape_.NMACH, &shape_.NTC,
-                                  &shape_.NCAMB);
+                                  shape_.NALPHA, &shape_.ALPHADB[0][0], flags, t, c, re, m, nullptr,
+                                  shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB,
+                                  &shape_.NREY, &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
         return look.get_perf_CLCD(1, deg * kRad, ir, im, ic, it, set);
     }
     float Lift(float deg) { return Get(1, deg); }
@@ -75,9 +74,12 @@ TEST_F(ShippedDatabase, ChecksumIsAcceptedAndBothLayoutsLoad) {
     // the same coefficient through the design layout (grid point values)
     int32_t machIndex[2] = {1, 1};
     int it = 0, ic = 0, ir = 0;
-    for (int k = 0; k < shape_.NTC; ++k) if (shape_.TCDB[k] == 0.12f) it = k + 1;
-    for (int k = 0; k < shape_.NCAMB; ++k) if (shape_.CAMBDB[k] == 0.02f) ic = k + 1;
-    for (int k = 0; k < shape_.NREY; ++k) if (shape_.REYDB[k] == 1e6f) ir = k + 1;
+    for (int k = 0; k < shape_.NTC; ++k)
+        if (shape_.TCDB[k] == 0.12f) it = k + 1;
+    for (int k = 0; k < shape_.NCAMB; ++k)
+        if (shape_.CAMBDB[k] == 0.02f) ic = k + 1;
+    for (int k = 0; k < shape_.NREY; ++k)
+        if (shape_.REYDB[k] == 1e6f) ir = k + 1;
     ASSERT_TRUE(it > 0 && ic > 0 && ir > 0);
     const PolarDims d = polar_dimensions(PolarLayout::Design);
     Get_Design_CLCD design(polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA,

@@ -60,8 +60,8 @@ struct Bytes {
 
 // Index (in 4-byte items) of the first record key of set 1.
 inline std::size_t FirstRecordItem(const PolarContent& s) {
-    return 5 + s.mach.size() + s.rey.size() + s.tc.size() + s.camb.size() + 2 +
-           s.liftDeg.size() + s.dragDeg.size();
+    return 5 + s.mach.size() + s.rey.size() + s.tc.size() + s.camb.size() + 2 + s.liftDeg.size() +
+           s.dragDeg.size();
 }
 
 inline Bytes Build(const PolarContent& s) {

@@ -51,7 +51,8 @@ int32_t ChecksumOf(const PolarContent& content) {
         for (float c : content.camb)
             for (float re : content.rey)
                 for (float a : content.liftDeg)
-                    for (float m : content.mach) sum = polar_checksum_add(sum, content.lift(t, c, re, m, a));
+                    for (float m : content.mach)
+                        sum = polar_checksum_add(sum, content.lift(t, c, re, m, a));
     return sum;
 }
 
@@ -60,8 +61,12 @@ float Element(const Loaded& l, PolarLayout layout, int s, int t, int c, int r, i
     const auto& d = l.dims.d;
     const int i2 = layout == PolarLayout::Performance ? c : m;
     const int i4 = layout == PolarLayout::Performance ? m : c;
-    const std::size_t k = (s - 1) + d[0] * ((i2 - 1) + d[1] * ((r - 1) + d[2] * ((i4 - 1) +
-                          d[3] * ((t - 1) + static_cast<std::size_t>(d[4]) * (a - 1)))));
+    const std::size_t k =
+        (s - 1) +
+        d[0] *
+            ((i2 - 1) +
+             d[1] * ((r - 1) + d[2] * ((i4 - 1) + d[3] * ((t - 1) + static_cast<std::size_t>(d[4]) *
+                                                                        (a - 1)))));
     return l.data[k];
 }
 
@@ -86,8 +91,8 @@ TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
         for (int c = 1; c <= 4; ++c)
             for (int r = 1; r <= 2; ++r)
                 for (int m = 1; m <= 3; ++m) {
-                    const float tc = content.tc[t - 1], cb = content.camb[c - 1], re = content.rey[r - 1],
-                                ma = content.mach[m - 1];
+                    const float tc = content.tc[t - 1], cb = content.camb[c - 1],
+                                re = content.rey[r - 1], ma = content.mach[m - 1];
                     for (int a = 1; a <= 6; ++a)
                         ASSERT_EQ(Element(l, GetParam(), 1, t, c, r, m, a),
                                   content.lift(tc, cb, re, ma, content.liftDeg[a - 1]));
@@ -119,8 +124,8 @@ TEST_P(PolarTablesLayout, TruncatedFileIsCorruptAndLeavesNoData) {
     const Bytes full = Build(content);
     const std::size_t items = full.data.size() / 4;
     // cut inside a set 1 record, at a record boundary, and in the last value
-    for (std::size_t keep : {FirstRecordItem(content) + 10, FirstRecordItem(content) + 27 * 4,
-                             items - 1}) {
+    for (std::size_t keep :
+         {FirstRecordItem(content) + 10, FirstRecordItem(content) + 27 * 4, items - 1}) {
         EngineFiles files;
         Bytes cut = full;
         cut.data.resize(keep * 4);
@@ -162,7 +167,8 @@ TEST_P(PolarTablesLayout, CoefficientOutsideTheChecksumRangeOrNotFiniteIsCorrupt
         {1e30f, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT 1e+30" + where + liftRule},
         {nan, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT nan" + where + liftRule},
         {inf, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT inf" + where + liftRule},
-        {8388608.0f, 0.01f, "\n POLAR FILE CORRUPT: LIFT COEFFICIENT 8.38861e+06" + where + liftRule},
+        {8388608.0f, 0.01f,
+         "\n POLAR FILE CORRUPT: LIFT COEFFICIENT 8.38861e+06" + where + liftRule},
         {std::nextafter(8388608.0f, 0.0f), 0.01f, ""},
         {-8388608.0f, 0.01f, ""},
         {0.5f, nan, "\n POLAR FILE CORRUPT: DRAG COEFFICIENT nan" + where + "A FINITE NUMBER\n"},

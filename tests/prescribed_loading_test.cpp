@@ -77,7 +77,8 @@ TEST(ClassicalDesign, CountsItsIterations) {
     // No tolerance is ever met: twenty iterations, a warning, and still a report.
     o = Design(Classical(1, 0.1f, 0.0f, 1.2f, 3));
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.output.find("  WARNING -- POOR CONVERGENCE\n  NUMBER OF WAKE ITERATIONS = 20\n"), 0u);
+    EXPECT_EQ(o.output.find("  WARNING -- POOR CONVERGENCE\n  NUMBER OF WAKE ITERATIONS = 20\n"),
+              0u);
     EXPECT_TRUE(o.report.found);
 }
 
@@ -115,11 +116,10 @@ TEST_P(GeneralizedDesignTest, OptimumShapeReproducesTheClassicalDesign) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, GeneralizedDesignTest,
-    ::testing::Values(Target{"Thrust", Classical(1, 0.1f, 0.0001f, 1.2f, 3)},
-                      Target{"Power", Classical(2, 0.2f, 0.0002f, 1.5f, 4)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loads, GeneralizedDesignTest,
+                         ::testing::Values(Target{"Thrust", Classical(1, 0.1f, 0.0001f, 1.2f, 3)},
+                                           Target{"Power", Classical(2, 0.2f, 0.0002f, 1.5f, 4)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeneralizedDesign, ScalesTheShapeToTheLoadWhateverItsUnits) {
     DesignCase c = Classical(1, 0.1f, 0.0001f, 1.2f, 3);

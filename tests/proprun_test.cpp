@@ -62,11 +62,10 @@ TEST_F(ProprunTest, MissingDeckOrUnwritableOutputGives2) {
 
     WriteFile(run.deck, Deck({DesignCase()}));
     const std::string output = run.dir + "no/such/dir/case.out";
-    WriteFile(run.control, "0\n" + run.deck + "\n" + output + "\n" + run.polar + "\n" +
-                               run.error + "\n/install\n");
+    WriteFile(run.control, "0\n" + run.deck + "\n" + output + "\n" + run.polar + "\n" + run.error +
+                               "\n/install\n");
     EXPECT_EQ(Proprun(run.control.c_str()), 2);
-    EXPECT_EQ(run.Error(),
-              "Unable to open computations output file for writing: " + output + "\n");
+    EXPECT_EQ(run.Error(), "Unable to open computations output file for writing: " + output + "\n");
 }
 
 TEST_F(ProprunTest, PolarFileIsNeededOnlyWhileTheTablesMustBeRead) {
@@ -288,11 +287,13 @@ std::vector<BadDeck> BadDecks() {
     decks.push_back({"DeckEndsInTheHeader", "2\t8\t3\t9\t1.2\t",
                      "\nINPUT ERROR: the deck ends before the hub ratio of the case header\n"});
     decks.push_back({"EmptyDeck", "", "the deck ends before the problem type"});
-    decks.push_back({"ShapeTableNeverEnds", "3\t8\t3\t9\t1.2\t0.2\t\n150\n1\t0.1\t0.001\nUNIFORM\n"
-                                            "1\nDRAG\t0.3\t0.0\n0.0001\n0.2\t0\t\n0.5\t1\t\n",
+    decks.push_back({"ShapeTableNeverEnds",
+                     "3\t8\t3\t9\t1.2\t0.2\t\n150\n1\t0.1\t0.001\nUNIFORM\n"
+                     "1\nDRAG\t0.3\t0.0\n0.0001\n0.2\t0\t\n0.5\t1\t\n",
                      "the deck ends before the radius of a circulation shape record"});
-    decks.push_back({"TitleMissing", "2\t8\t3\t9\t1.2\t0.2\t\n150\n1\t0.1\t0.001\n1\n"
-                                     "DRAG\t0.3\t0.0",
+    decks.push_back({"TitleMissing",
+                     "2\t8\t3\t9\t1.2\t0.2\t\n150\n1\t0.1\t0.001\n1\n"
+                     "DRAG\t0.3\t0.0",
                      "the deck ends before the problem title"});
     return decks;
 }

@@ -51,8 +51,8 @@ TEST(Ranking, OneFailureInThreeIsRankedOnTheReplacementValue) {
     // Candidate 0 failed at point 1 (99): its value there is replaced by
     // the last candidate with a lower efficiency at that point (candidate 2).
     const std::vector<float> ideal = {0.8f, 0.8f, 0.8f};
-    const std::vector<float> results = {0.8f, 99.0f, 0.8f,   //
-                                        0.7f, 0.75f, 0.7f,   //
+    const std::vector<float> results = {0.8f, 99.0f, 0.8f,  //
+                                        0.7f, 0.75f, 0.7f,  //
                                         0.8f, 0.6f,  0.8f};
     const Ranked r = Rank(ideal, results, {1, 1, 1});
     EXPECT_EQ(r.errors[0].failures, 1);
@@ -96,8 +96,7 @@ TEST(OptimumEfficiencies, ReadsTheThirdWordOfEveryEfficiencyLine) {
     skarvel_test::WriteFile(dir + "first.out",
                             std::string(kEfficiencyKey) + "\n" +  // the key alone never matches
                                 "                    THRUST COEFF = 0.0500\n" +
-                                "                    " + kEfficiencyKey + "0.8512\n" +
-                                "text\n" +
+                                "                    " + kEfficiencyKey + "0.8512\n" + "text\n" +
                                 "                    " + kEfficiencyKey + "0.7730\n");
     BuildDesignFile builder;
     float ideal[kMaxOperatingPoints] = {};
@@ -110,7 +109,8 @@ TEST(OptimumEfficiencies, ReadsTheThirdWordOfEveryEfficiencyLine) {
 TEST(OptimumEfficiencies, StopsAtTheCapacity) {
     const std::string dir = skarvel_test::ScratchDir();
     std::string text;
-    for (int i = 0; i < kMaxOperatingPoints + 3; ++i) text += std::string("  ") + kEfficiencyKey + "0.5\n";
+    for (int i = 0; i < kMaxOperatingPoints + 3; ++i)
+        text += std::string("  ") + kEfficiencyKey + "0.5\n";
     skarvel_test::WriteFile(dir + "first.out", text);
     BuildDesignFile builder;
     float ideal[kMaxOperatingPoints + 3] = {};

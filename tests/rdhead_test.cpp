@@ -54,24 +54,25 @@ struct BadHeader {
     const char* name;
     std::size_t item;  // 4-byte item overwritten
     int32_t value;
-    int code;          // ComputeFailure code in the error file
+    int code;  // ComputeFailure code in the error file
 };
 
 class PolarHeaderFailure : public ::testing::TestWithParam<BadHeader> {};
 
 // Items: 0 magic, 1..4 counts Mach, Reynolds, t/c, camber; grids follow
 // (3 + 2 + 3 + 4 = 12 floats), item 17 the lift angle count, 24 the drag one.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PolarHeaderFailure,
-    ::testing::Values(BadHeader{"WrongMagic", 0, 7767224, 1},
-                      BadHeader{"ZeroMach", 1, 0, 0}, BadHeader{"ZeroCamber", 4, 0, 0},
-                      BadHeader{"MachCount26", 1, 26, 1}, BadHeader{"TcCount26", 3, 26, 1},
-                      BadHeader{"NegativeReynoldsCount", 2, -1, 1},
-                      BadHeader{"LiftAngleCount31", 17, 31, 1},
-                      BadHeader{"DragAngleCount31", 24, 31, 1},
-                      BadHeader{"NegativeAngleCount", 17, -3, 1},
-                      BadHeader{"ZeroAngleCount", 17, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PolarHeaderFailure,
+                         ::testing::Values(BadHeader{"WrongMagic", 0, 7767224, 1},
+                                           BadHeader{"ZeroMach", 1, 0, 0},
+                                           BadHeader{"ZeroCamber", 4, 0, 0},
+                                           BadHeader{"MachCount26", 1, 26, 1},
+                                           BadHeader{"TcCount26", 3, 26, 1},
+                                           BadHeader{"NegativeReynoldsCount", 2, -1, 1},
+                                           BadHeader{"LiftAngleCount31", 17, 31, 1},
+                                           BadHeader{"DragAngleCount31", 24, 31, 1},
+                                           BadHeader{"NegativeAngleCount", 17, -3, 1},
+                                           BadHeader{"ZeroAngleCount", 17, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(PolarHeaderFailure, ReportsCodeAndStopsWithStatus1) {
     EngineFiles files;
@@ -82,7 +83,8 @@ TEST_P(PolarHeaderFailure, ReportsCodeAndStopsWithStatus1) {
     EXPECT_EQ(except_, 1);
     const std::string expected =
         GetParam().code == 0
-            ? "NO POLAR DATA AVAILABLE ... CAN'T PROCEED FURTHER. At file:../../compute/rdhead; line:130"
+            ? "NO POLAR DATA AVAILABLE ... CAN'T PROCEED FURTHER. At file:../../compute/rdhead; "
+              "line:130"
             : "CORRUPT OR NON-BINARY FILE SPECIFIED. THIS ERROR\nCAN ALSO BE CAUSED BY SPECIFYING "
               "VALUES OF GREATER\nTHAN 1024 FOR NUMBER OF TBYC,MACH,REY,CAMB VALUES At "
               "file:../../compute/rdhead; line:130";

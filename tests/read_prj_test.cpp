@@ -19,8 +19,8 @@ namespace {
 std::string V(const std::string& value) { return "label <" + value + ">\n"; }
 
 std::vector<std::string> BasicValues() {
-    return {"0", "A title", "A name", "proj", "data/polars.bin", "0.2", "2.0", "0.005",
-            "100", "3", "1", "1", "1", "tqbfendrecord"};
+    return {"0", "A title", "A name", "proj", "data/polars.bin", "0.2", "2.0", "0.005", "100",
+            "3", "1",       "1",      "1",    "tqbfendrecord"};
 }
 
 // A project text made of parts that each test may change.
@@ -120,7 +120,8 @@ TEST_F(Reader, FillsEveryBufferFromItsPlaceInTheText) {
 
     // Unit selections: 0-4 in order, the user-gas ones into 5, 6, 9, 7, 8, 10.
     const int32_t expectedCombo[kComboEntries] = {1, 2, 3, 4, 5, 11, 12, 14, 15, 13, 16, 1, 1};
-    for (int i = 0; i < kComboEntries; ++i) EXPECT_EQ(design().ComboIndex[i], expectedCombo[i]) << i;
+    for (int i = 0; i < kComboEntries; ++i)
+        EXPECT_EQ(design().ComboIndex[i], expectedCombo[i]) << i;
 
     // Map words go to cells 1, 2, 6, 7, 5, 8, 9, 3, 4.
     for (int k = 1; k <= 9; ++k) {
@@ -168,17 +169,17 @@ TEST_P(BasicChecks, DecideTheAnswerWithoutStoppingTheReading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BasicChecks,
-                         ::testing::Values(BasicCheckCase{9, "1", 1},      // blade number < 2
+                         ::testing::Values(BasicCheckCase{9, "1", 1},  // blade number < 2
                                            BasicCheckCase{9, "2", 0},
-                                           BasicCheckCase{8, "19.9", 1},   // activity factor < 20
+                                           BasicCheckCase{8, "19.9", 1},  // activity factor < 20
                                            BasicCheckCase{8, "20", 0},
-                                           BasicCheckCase{6, "0", 1},      // tip diameter 0
+                                           BasicCheckCase{6, "0", 1},  // tip diameter 0
                                            BasicCheckCase{6, "abc", 1},
                                            BasicCheckCase{7, "0.0", 1}),
-    [](const auto& info) {
-        return "field" + std::to_string(info.param.field) + "_" +
-               skarvel_test::CaseName(info.param.value);
-    });  // min thickness 0
+                         [](const auto& info) {
+                             return "field" + std::to_string(info.param.field) + "_" +
+                                    skarvel_test::CaseName(info.param.value);
+                         });  // min thickness 0
 
 // ---- tables -------------------------------------------------------------
 
@@ -221,10 +222,10 @@ TEST_P(TableRecords, FollowTheEndOfBlockAndMinusOneRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, TableRecords,
-    ::testing::Values(TableCase{"-1 0.08 0.1 0.3 40 0", true},    // -1 is a format error
-                      TableCase{" -1.5 x", true},                 // its decimal conversion is -1
-                      TableCase{"-2 0.08 0.1 0.3 40 0", false},   // any other number is a row
-                      TableCase{"", false},                       // an empty record is a row
+    ::testing::Values(TableCase{"-1 0.08 0.1 0.3 40 0", true},   // -1 is a format error
+                      TableCase{" -1.5 x", true},                // its decimal conversion is -1
+                      TableCase{"-2 0.08 0.1 0.3 40 0", false},  // any other number is a row
+                      TableCase{"", false},                      // an empty record is a row
                       TableCase{"0.5 123456789012345678901234567890 0.1 0.3 40 0", false},
                       TableCase{"0.5 1234567890123456789012345678901 0.1 0.3 40 0", true}),
     [](const auto& info) { return skarvel_test::CaseName(info.param.record); });
@@ -305,7 +306,7 @@ TEST_F(Reader, OverlongRecordAndMissingBracketStopTheReading) {
     EXPECT_NE(TakeLog().find("has 255 characters; a record holds at most 254"), std::string::npos);
 
     p.detailed = {"0.2 " + std::string(250, '0')};  // 254 characters fit in the record
-    EXPECT_TRUE(ReadThrows(p));  // but not in a cell
+    EXPECT_TRUE(ReadThrows(p));                     // but not in a cell
     EXPECT_NE(TakeLog().find("a cell holds at most 30"), std::string::npos);
 
     const std::string text = Project().Text();

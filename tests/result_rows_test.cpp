@@ -16,7 +16,8 @@ TEST(ResultRows, ReadsEveryRowUnderItsHeadingAndStopsAtATruncatedOne) {
         dir + "page.html",
         std::string("text\n") + kHeading +
             "    0.722  23.07  0.0514  0.0590   0.8295  0.0510  0.0586  8  7 0 0 0 0 0 0 0.0514\n"
-            "\n  more text\n" + kHeading +
+            "\n  more text\n" +
+            kHeading +
             "    0.434  18.71  0.0460  0.0770   0.7231  0.0461  0.0768  9  7 0 0 1 1 0 0 0.0460\n" +
             kHeading + "    0.500  20.00  0.0500\n");
     const std::vector<ResultRow> rows = ReadResultRows(dir + "page.html");
@@ -37,8 +38,9 @@ TEST(ResultRows, ReadsEveryRowOfAReducedReportUnderItsOneHeading) {
     for (int k = 0; k < 3; ++k)
         page += "    0." + std::to_string(k + 1) +
                 "00   9.00  0.0500  0.0800   0.5000  0.0500  0.0800  6  5 0 0 0 0 0 0 0.0800\n";
-    page += "    0.400  10.00 99.999 99.999  99.999 99.999 99.999  0  0 0 0 2 0 0 0 0.0800\n"
-            "\n****** END   ********************************************\n";
+    page +=
+        "    0.400  10.00 99.999 99.999  99.999 99.999 99.999  0  0 0 0 2 0 0 0 0.0800\n"
+        "\n****** END   ********************************************\n";
     skarvel_test::WriteFile(dir + "reduced.map", page + page);
     const std::vector<ResultRow> rows = ReadResultRows(dir + "reduced.map");
     ASSERT_EQ(rows.size(), 8u);

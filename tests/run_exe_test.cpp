@@ -72,9 +72,10 @@ TEST_F(RunBladesTest, NonEmptyErrorFileIsNamedInANotice) {
     EXPECT_EQ(TakeLog(), "");
     WriteFile(runner.errorFile(), "something went wrong\n");
     EXPECT_EQ(runner.Check_error_file(), 1);
-    EXPECT_NE(TakeLog().find(">> in file:../../design/run_exe at line:135\nCheck the error file \"" +
-                             dir + "ERROR.OUT\" for details.;Computation Error\n"),
-              std::string::npos);
+    EXPECT_NE(
+        TakeLog().find(">> in file:../../design/run_exe at line:135\nCheck the error file \"" +
+                       dir + "ERROR.OUT\" for details.;Computation Error\n"),
+        std::string::npos);
 }
 
 TEST_F(RunBladesTest, ConstructionAsksForFreshPolarTablesAndDestructionFreesThem) {

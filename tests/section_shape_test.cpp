@@ -24,7 +24,8 @@ struct Shape {
 
 // (x, upper x, upper y, lower x, lower y) per chord position, from the
 // generator's own functions; empty when Python cannot run it.
-std::vector<std::vector<double>> GeneratorPoints(const Shape& shape, const std::vector<double>& xs) {
+std::vector<std::vector<double>> GeneratorPoints(const Shape& shape,
+                                                 const std::vector<double>& xs) {
     std::ostringstream script;
     script << "import math, sys\nsys.path.insert(0, '" << SourcePath("tools/polar_gen") << "')\n"
            << "import naca4\n"
@@ -56,8 +57,8 @@ TEST(SectionShape, SameSurfacePointsAsThePolarGenerator) {
         ASSERT_EQ(rows.size(), xs.size());
         for (const auto& row : rows) {
             const SurfacePair p = Naca4SurfacePoints(row[0], shape.t, shape.m);
-            SCOPED_TRACE("t " + std::to_string(shape.t) + " m " + std::to_string(shape.m) +
-                         " x " + std::to_string(row[0]));
+            SCOPED_TRACE("t " + std::to_string(shape.t) + " m " + std::to_string(shape.m) + " x " +
+                         std::to_string(row[0]));
             EXPECT_NEAR(p.upper.x, row[1], 1e-12);
             EXPECT_NEAR(p.upper.y, row[2], 1e-12);
             EXPECT_NEAR(p.lower.x, row[3], 1e-12);

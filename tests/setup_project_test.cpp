@@ -40,7 +40,8 @@ std::string Report(const State& s) {
            std::to_string(s.nPerfStd) +
            ">NPerfPoints_stdAtmos\n<0>EnablePerfPointsComp_notStdAtmos\n"
            "<0>NDesignPoints_notStdAtmos\n<0>NPerfPoints_notStdAtmos\n<" +
-           std::to_string(s.nGeom) + ">NGeomPoints\n<0>GoodMapSpec\n<1>GoodPrelDesignSpec\n"
+           std::to_string(s.nGeom) +
+           ">NGeomPoints\n<0>GoodMapSpec\n<1>GoodPrelDesignSpec\n"
            "<1>GoodPrelPerforSpec\n<" +
            std::to_string(s.goodDetailed) + ">GoodDetlDesignSpec\n";
 }
@@ -67,8 +68,8 @@ TEST_F(SetupProject, ExampleEnablesDesignPerformanceAndMaps) {
     EXPECT_EQ(design.useOptimumLoading, 1);  // the loading column is all zero
     EXPECT_EQ(design.geomConstraints.ngauss, 9);
     EXPECT_EQ(design.geomConstraints.num, 8);  // resolution 1
-    EXPECT_NEAR(design.Points_stdAtmos[0].advanceRatio,
-                110 * 0.51445854f * 60 / (2500 * 1.88f), 1e-6);
+    EXPECT_NEAR(design.Points_stdAtmos[0].advanceRatio, 110 * 0.51445854f * 60 / (2500 * 1.88f),
+                1e-6);
     EXPECT_EQ(design.Points_stdAtmos[0].weight, 2);
 
     BuildPerformanceFile& perf = *theHostInterface->performanceBuilder;
@@ -93,10 +94,10 @@ TEST_F(SetupProject, ExampleMapAtConstantRpm) {
 }
 
 TEST_F(SetupProject, GeometryEndingAt095CountsItsTipStation) {
-    const std::string text =
-        Replace(ExampleText(),
-                "  <0.9    0.058  0.023 0.070 17.0  0.0>\n  <1.0    0.044  0.020 0.062 15.5  0.0>\n",
-                "  <0.95   0.058  0.023 0.070 17.0  0.0>\n");
+    const std::string text = Replace(
+        ExampleText(),
+        "  <0.9    0.058  0.023 0.070 17.0  0.0>\n  <1.0    0.044  0.020 0.062 15.5  0.0>\n",
+        "  <0.95   0.058  0.023 0.070 17.0  0.0>\n");
     ASSERT_EQ(SetUpProject(text), 52);
     EXPECT_EQ(Send("81").text, Report({1, 1, 1, 2, 3, 7, 1}));
     const Propeller_geom& tip = theHostInterface->performanceBuilder->GeometryStations[6];
@@ -115,12 +116,11 @@ TEST_F(SetupProject, PointAboveTwentyAdvanceRatioIsRefused) {
 }
 
 TEST_F(SetupProject, DesignPointOfNoWeightIsNotCounted) {
-    const std::string text = Replace(ExampleText(), "<70    2650  1000  0  150  1>",
-                                     "<70    2650  1000  0  150  0>");
+    const std::string text =
+        Replace(ExampleText(), "<70    2650  1000  0  150  1>", "<70    2650  1000  0  150  0>");
     ASSERT_EQ(SetUpProject(text), 52);
     EXPECT_EQ(Send("81").text, Report({1, 1, 1, 1, 3, 7, 1}));
-    EXPECT_NE(TakeLog().find("Operating point 2: weight = 0 must be 1 or more"),
-              std::string::npos);
+    EXPECT_NE(TakeLog().find("Operating point 2: weight = 0 must be 1 or more"), std::string::npos);
 }
 
 TEST_F(SetupProject, BadDataClearsWhatItFeeds) {
@@ -139,13 +139,19 @@ TEST_F(SetupProject, BadDataClearsWhatItFeeds) {
          "given",
          {0, 1, 1, 0, 3, 7, 1},
          "ERROR - Unknown conversion"},
-        {"geometry number that does not parse", "<0.45   0.080  0.035", "<0.45   0.O80  0.035",
+        {"geometry number that does not parse",
+         "<0.45   0.080  0.035",
+         "<0.45   0.O80  0.035",
          {1, 0, 0, 2, 3, 0, 1},
          "Geometry row 3: chord/D = '0.O80' is not a number"},
-        {"radial table not increasing", "<0.6    0.0080", "<0.3    0.0080",
+        {"radial table not increasing",
+         "<0.6    0.0080",
+         "<0.3    0.0080",
          {0, 1, 1, 2, 3, 7, 0},
          "Radius specification for detailed design must be monotonic"},
-        {"incomplete performance point", "<60    2450  500   0  150  1>", "<60    2450  500>",
+        {"incomplete performance point",
+         "<60    2450  500   0  150  1>",
+         "<60    2450  500>",
          {1, 1, 0, 2, 0, 7, 1},
          ""},
     };

@@ -32,8 +32,8 @@ struct PolarModel {
     std::vector<float> camber{0.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f};
     std::vector<float> angles;  // degrees, both sets
 
-    float liftSlope = 0.1f;          // per degree, incompressible
-    float machCap = 0.7f;            // Prandtl-Glauert factor held beyond this Mach number
+    float liftSlope = 0.1f;           // per degree, incompressible
+    float machCap = 0.7f;             // Prandtl-Glauert factor held beyond this Mach number
     float zeroLiftPerCamber = 50.0f;  // degrees of zero-lift angle per unit camber
     // Stall lift: base + perCamber * camber - perTc * t/c + perDecade * log10(Re / 1e6).
     float clMaxBase = 1.0f, clMaxPerCamber = 8.0f, clMaxPerTc = 1.0f, clMaxPerDecade = 0.05f;

@@ -54,23 +54,20 @@ TEST_P(ConversionFactors, MatchTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, ConversionFactors,
-    ::testing::Values(FactorCase{SpeedUnits_List, 6, 0, 0, 0.51445854f},
-                      FactorCase{SpeedUnits_List, 6, 1, 0, 0.44704f},
-                      FactorCase{SpeedUnits_List, 6, 2, 0, 0.2777778f},
-                      FactorCase{SpeedUnits_List, 6, 3, 0, 1.0f},
-                      FactorCase{SpeedUnits_List, 6, 4, 0, 0.3048f},
-                      FactorCase{SpeedUnits_List, 6, 5, 0, 1.0f},
-                      FactorCase{LoadUnits_List, 9, 0, 0, 1.0f},
-                      FactorCase{LoadUnits_List, 9, 1, 0, 1.34102f},
-                      // 2400 RPM: w = 251.328 rad/s.
-                      FactorCase{LoadUnits_List, 9, 2, 2400, 251.328f * 1.34102f / 737.562f},
-                      FactorCase{LoadUnits_List, 9, 2, 0, 0.0f},
-                      FactorCase{LoadUnits_List, 9, 3, 0, 4.4482007f},
-                      FactorCase{LoadUnits_List, 9, 5, 2400, 251.328f * 0.98909026f / 737.562f},
-                      FactorCase{LoadUnits_List, 9, 8, 0, 1.0f},
-                      FactorCase{AltUnits_List, 2, 0, 0, 0.3048f},
-                      FactorCase{DiameterUnits_List, 4, 2, 0, 0.0254f},
-                      FactorCase{ThicknessUnits_List, 4, 3, 0, 0.01f}),
+    ::testing::Values(
+        FactorCase{SpeedUnits_List, 6, 0, 0, 0.51445854f},
+        FactorCase{SpeedUnits_List, 6, 1, 0, 0.44704f},
+        FactorCase{SpeedUnits_List, 6, 2, 0, 0.2777778f},
+        FactorCase{SpeedUnits_List, 6, 3, 0, 1.0f}, FactorCase{SpeedUnits_List, 6, 4, 0, 0.3048f},
+        FactorCase{SpeedUnits_List, 6, 5, 0, 1.0f}, FactorCase{LoadUnits_List, 9, 0, 0, 1.0f},
+        FactorCase{LoadUnits_List, 9, 1, 0, 1.34102f},
+        // 2400 RPM: w = 251.328 rad/s.
+        FactorCase{LoadUnits_List, 9, 2, 2400, 251.328f * 1.34102f / 737.562f},
+        FactorCase{LoadUnits_List, 9, 2, 0, 0.0f}, FactorCase{LoadUnits_List, 9, 3, 0, 4.4482007f},
+        FactorCase{LoadUnits_List, 9, 5, 2400, 251.328f * 0.98909026f / 737.562f},
+        FactorCase{LoadUnits_List, 9, 8, 0, 1.0f}, FactorCase{AltUnits_List, 2, 0, 0, 0.3048f},
+        FactorCase{DiameterUnits_List, 4, 2, 0, 0.0254f},
+        FactorCase{ThicknessUnits_List, 4, 3, 0, 0.01f}),
     [](const auto& info) { return skarvel_test::PrintedName(info.param); });
 
 TEST(ConversionFactor, WorkedValues) {
@@ -84,10 +81,10 @@ TEST(ConversionFactor, RefusesUnitsItCannotConvert) {
         const TEnumPair* list;
         int size;
         int index;
-    } cases[] = {{RPMUnits_List, 2, 0},       // RPM is never scaled
-                 {TempUnits_List, 6, 2},      // temperatures go through their own rule
-                 {SpeedUnits_List, 6, 6},     // past the list
-                 {SpeedUnits_List, 6, -1},    // before the list
+    } cases[] = {{RPMUnits_List, 2, 0},     // RPM is never scaled
+                 {TempUnits_List, 6, 2},    // temperatures go through their own rule
+                 {SpeedUnits_List, 6, 6},   // past the list
+                 {SpeedUnits_List, 6, -1},  // before the list
                  {LoadUnits_List, 9, 100000}};
     for (const auto& c : cases) {
         TakeLog();
@@ -113,8 +110,7 @@ TEST(KinematicParameters, HandleAdvanceRatioInEitherField) {
     EXPECT_FLOAT_EQ(rpm, 2400.0f);
     // Plain units.
     speed = 10.0f;
-    EXPECT_FLOAT_EQ(KinematicParameters(0.3048f, UNIT_RPM, UNIT_FT_S, 2.0f, rpm, speed),
-                    3.048f);
+    EXPECT_FLOAT_EQ(KinematicParameters(0.3048f, UNIT_RPM, UNIT_FT_S, 2.0f, rpm, speed), 3.048f);
 }
 
 struct TemperatureCase {
@@ -149,15 +145,15 @@ TEST_P(Temperatures, ConvertAndAskOnLargeDeviation) {
 
 INSTANTIATE_TEST_SUITE_P(
     SeaLevel, Temperatures,
-    ::testing::Values(TemperatureCase{0, 0, 15, 303.3333f, false},     // ISA + C
-                      TemperatureCase{0, 1, 18, 298.3333f, false},     // ISA + F
-                      TemperatureCase{0, 2, 80, 353.15f, true},        // deviation 64
-                      TemperatureCase{0, 2, 15, 288.15f, false},       // deg C
-                      TemperatureCase{0, 3, 59, 288.15f, false},       // deg F
-                      TemperatureCase{0, 4, 519, 288.3333f, false},    // Rankine
-                      TemperatureCase{0, 5, 339.2f, 339.2f, false},    // 50.87 truncates to 50
-                      TemperatureCase{0, 5, 339.4f, 339.4f, true},     // 51.07
-                      TemperatureCase{0, 5, 237.2f, 237.2f, true},     // -51.13
+    ::testing::Values(TemperatureCase{0, 0, 15, 303.3333f, false},   // ISA + C
+                      TemperatureCase{0, 1, 18, 298.3333f, false},   // ISA + F
+                      TemperatureCase{0, 2, 80, 353.15f, true},      // deviation 64
+                      TemperatureCase{0, 2, 15, 288.15f, false},     // deg C
+                      TemperatureCase{0, 3, 59, 288.15f, false},     // deg F
+                      TemperatureCase{0, 4, 519, 288.3333f, false},  // Rankine
+                      TemperatureCase{0, 5, 339.2f, 339.2f, false},  // 50.87 truncates to 50
+                      TemperatureCase{0, 5, 339.4f, 339.4f, true},   // 51.07
+                      TemperatureCase{0, 5, 237.2f, 237.2f, true},   // -51.13
                       TemperatureCase{3048, 0, 0, 268.5213f, false}),
     [](const auto& info) { return skarvel_test::PrintedName(info.param); });  // 10000 ft
 
@@ -169,8 +165,7 @@ TEST(Temperature, UnknownUnitIsReportedAndMarked) {
     TakeLog();
     float stdT = 0;
     bool known = true;
-    EXPECT_EQ(TemperatureToKelvin(0, 20, TempUnits_List, 6, 6, stdT, &known),
-              kUnknownConversion);
+    EXPECT_EQ(TemperatureToKelvin(0, 20, TempUnits_List, 6, 6, stdT, &known), kUnknownConversion);
     EXPECT_FALSE(known);
     const std::string log = TakeLog();
     EXPECT_NE(log.find("\nERROR\n"), std::string::npos);

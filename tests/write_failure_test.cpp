@@ -44,9 +44,9 @@ std::string IncompleteNotice(const std::string& path) {
 
 struct StreamCase {
     const char* name;
-    const char* path;      // "@" stands for the test's scratch directory
-    std::size_t bytes;     // written before the close
-    int error;             // expected errno, 0 for a complete file
+    const char* path;   // "@" stands for the test's scratch directory
+    std::size_t bytes;  // written before the close
+    int error;          // expected errno, 0 for a complete file
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
@@ -91,8 +91,8 @@ protected:
         WriteFile(dir + "a.in", engine_test::Deck({engine_test::DesignCase()}));
     }
     int Run(const std::string& deck, const std::string& output, const std::string& errors) {
-        WriteFile(dir + "proprun.ini", "1\n" + deck + "\n" + output + "\n" + dir + "polar.bin\n" +
-                                           errors + "\n\n");
+        WriteFile(dir + "proprun.ini",
+                  "1\n" + deck + "\n" + output + "\n" + dir + "polar.bin\n" + errors + "\n\n");
         ResetDatabase();
         return Proprun((dir + "proprun.ini").c_str());
     }
@@ -136,14 +136,14 @@ struct Job {
     std::vector<const char*> files;
 };
 
-const Job kDesign{"53",
-                  "ga_design.prj",
-                  53,
-                  {"W/first.in", "W/proprun.ini", "W/first.out", "W/second.in", "W/second.out",
-                   "W/perform.in", "W/perform.out", "W/_Project.pld", "W/_Project.pr1",
-                   "P.des.html"}};
-const Job kPerformance{"56", "ga_performance.prj", 56, {"W/perfpnts.in", "W/proprun.ini",
-                                                        "P.per.html"}};
+const Job kDesign{
+    "53",
+    "ga_design.prj",
+    53,
+    {"W/first.in", "W/proprun.ini", "W/first.out", "W/second.in", "W/second.out", "W/perform.in",
+     "W/perform.out", "W/_Project.pld", "W/_Project.pr1", "P.des.html"}};
+const Job kPerformance{
+    "56", "ga_performance.prj", 56, {"W/perfpnts.in", "W/proprun.ini", "P.per.html"}};
 const Job kMap{"54", "ga_performance.prj", 54, {"W/Map.in", "W/proprun.ini", "P.map"}};
 
 std::string JobPath(const std::string& project, const std::string& name) {
@@ -169,7 +169,8 @@ struct BlockedFile {
 };
 
 void PrintTo(const BlockedFile& c, std::ostream* os) {
-    *os << c.job->command << " " << c.file << (c.blocker == Blocker::DevFull ? " full" : " directory");
+    *os << c.job->command << " " << c.file
+        << (c.blocker == Blocker::DevFull ? " full" : " directory");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BlockedFile>& info) {

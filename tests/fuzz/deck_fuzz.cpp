@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string control = [&dir] {
         const std::string path = dir + "proprun.ini";
         fuzz_support::WriteFile(path, "1\n" + dir + "case.in\n" + dir + "case.out\n" +
-                                          SKARVEL_SOURCE_DIR "/tests/fuzz/corpus/polar/small_grid.bin\n" + dir +
-                                          "ERROR.OUT\n" + dir + "\n");
+                                          SKARVEL_SOURCE_DIR
+                                          "/tests/fuzz/corpus/polar/small_grid.bin\n" +
+                                          dir + "ERROR.OUT\n" + dir + "\n");
         return path;
     }();
     fuzz_support::WriteFile(dir + "case.in", data, size);

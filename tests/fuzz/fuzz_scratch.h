@@ -17,8 +17,8 @@ namespace fuzz_support {
 inline const std::string& ScratchDir() {
     static const std::string dir = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                              "/skarvel_fuzz_XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skarvel_fuzz_XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
         return pattern + "/";
     }();

@@ -38,8 +38,8 @@ void PerformanceLookups() {
     float tc[2] = {}, camb[2] = {}, rey[2] = {}, mach[2] = {};
     Get_Performance_CLCD look(polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA,
                               &shape_.ALPHADB[0][0], flags, tc, camb, rey, mach, nullptr,
-                              shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB,
-                              &shape_.NREY, &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
+                              shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB, &shape_.NREY,
+                              &shape_.NMACH, &shape_.NTC, &shape_.NCAMB);
     const int n = std::max({shape_.NREY, shape_.NMACH, shape_.NTC, shape_.NCAMB});
     for (int i = 0; i <= n + 1; ++i) {
         auto pick = [i](const float* grid, int count, float below, float above) {

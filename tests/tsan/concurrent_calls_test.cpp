@@ -44,13 +44,13 @@ struct FakeEnv {
         env.functions = &table;
     }
     int Put(std::string command) {
-        return Java_skarVel_NativeC_1Interface_putNativeString(
-            &env, nullptr, reinterpret_cast<jstring>(&command));
+        return Java_skarVel_NativeC_1Interface_putNativeString(&env, nullptr,
+                                                               reinterpret_cast<jstring>(&command));
     }
     std::string Get(std::string command) {
-        std::unique_ptr<std::string> answer(reinterpret_cast<std::string*>(
-            Java_skarVel_NativeC_1Interface_getNativeString(&env, nullptr,
-                                                            reinterpret_cast<jstring>(&command))));
+        std::unique_ptr<std::string> answer(
+            reinterpret_cast<std::string*>(Java_skarVel_NativeC_1Interface_getNativeString(
+                &env, nullptr, reinterpret_cast<jstring>(&command))));
         return answer ? *answer : std::string();
     }
 };

@@ -19,9 +19,8 @@ struct Job {
 class ParallelEngine : public ::testing::TestWithParam<Job> {};
 
 TEST_P(ParallelEngine, RunsOnThreeThreadsWithoutRaces) {
-    ASSERT_EQ(skarvel_test::SetUpProject(
-                  skarvel_test::ReadFile(skarvel_test::SourcePath(
-                      std::string("examples/") + GetParam().example))),
+    ASSERT_EQ(skarvel_test::SetUpProject(skarvel_test::ReadFile(
+                  skarvel_test::SourcePath(std::string("examples/") + GetParam().example))),
               52);
     SetEngineThreadCount(3);
     EXPECT_EQ(skarvel_test::Send(GetParam().command).code, std::stoi(GetParam().command))

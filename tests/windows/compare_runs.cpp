@@ -77,8 +77,9 @@ std::string Normalized(std::string text, const SentPaths& sent, const std::strin
     static const std::regex stamp(
         "[A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}:[0-9]{2}:[0-9]{2}:[0-9]{2}>>");
     text = std::regex_replace(text, stamp, "<BUILD>>>");
-    static const std::regex trace("<BUILD>>> in file:[^\n]* at line:[0-9]+\n"
-                                  "(ENTERED|COMPLETED): ;[^\n]*\n");
+    static const std::regex trace(
+        "<BUILD>>> in file:[^\n]* at line:[0-9]+\n"
+        "(ENTERED|COMPLETED): ;[^\n]*\n");
     text = std::regex_replace(text, trace, "");
     static const std::regex runTime(
         "(completed on \\(DD/MM/YY\\) *: )[0-9]{2}:[0-9]{2}/[0-9]{2}/[0-9]{2}");
@@ -109,7 +110,8 @@ Pieces Cut(const std::string& line) {
 double LastDigitUnit(const std::string& number) {
     const auto exponentAt = number.find_first_of("eE");
     const std::string mantissa = number.substr(0, exponentAt);
-    const int exponent = exponentAt == std::string::npos ? 0 : std::atoi(number.c_str() + exponentAt + 1);
+    const int exponent =
+        exponentAt == std::string::npos ? 0 : std::atoi(number.c_str() + exponentAt + 1);
     const auto dot = mantissa.find('.');
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
     return std::pow(10.0, exponent - decimals);
@@ -143,8 +145,8 @@ void CompareFile(const std::string& name, const std::string& linuxText,
     const std::vector<std::string> a = SplitLines(linuxText);
     const std::vector<std::string> b = SplitLines(windowsText);
     if (a.size() != b.size()) {
-        std::cout << "FAIL: " << name << " has " << a.size() << " lines on Linux and "
-                  << b.size() << " on Windows\n";
+        std::cout << "FAIL: " << name << " has " << a.size() << " lines on Linux and " << b.size()
+                  << " on Windows\n";
         ++tally.failures;
         return;
     }
@@ -170,7 +172,8 @@ void CompareFile(const std::string& name, const std::string& linuxText,
             }
             const double x = std::strtod(p.numbers[k].c_str(), nullptr);
             const double y = std::strtod(q.numbers[k].c_str(), nullptr);
-            const double relative = std::fabs(x - y) / std::max({std::fabs(x), std::fabs(y), 1e-30});
+            const double relative =
+                std::fabs(x - y) / std::max({std::fabs(x), std::fabs(y), 1e-30});
             if (relative > tally.largestRelative) {
                 tally.largestRelative = relative;
                 tally.largestAt = where + " (" + p.numbers[k] + " / " + q.numbers[k] + ")";
@@ -188,8 +191,7 @@ void CompareFile(const std::string& name, const std::string& linuxText,
 std::set<std::string> FilesBelow(const fs::path& run) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(run))
-        if (entry.is_regular_file())
-            files.insert(fs::relative(entry.path(), run).generic_string());
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), run).generic_string());
     files.erase("sent_paths.txt");
     return files;
 }
@@ -217,8 +219,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (fs::path(name).extension() == ".transcript") ++transcripts;
-        CompareFile(name,
-                    Normalized(ReadWhole(linuxRun / name), linuxSent, linuxSent.root),
+        CompareFile(name, Normalized(ReadWhole(linuxRun / name), linuxSent, linuxSent.root),
                     Normalized(ReadWhole(windowsRun / name), windowsSent, linuxSent.root), tally);
     }
     for (const std::string& name : windowsFiles) {

@@ -61,7 +61,7 @@ struct FakeString : _jstring {
 
 struct EnvironmentLedger {
     std::set<const char*> outstanding;  // characters handed out, not yet released
-    int badReleases = 0;  // releases of characters not handed out, or released twice
+    int badReleases = 0;                // releases of characters not handed out, or released twice
     std::vector<std::unique_ptr<FakeString>> strings;
 };
 
@@ -203,13 +203,12 @@ void CheckProtocol(Library& library) {
     library.Put("63");
     CheckEquals<jint>(99, library.Put("6x tail"), "invalid command code");
     CheckEquals<std::string>("", library.Get("62"), "invalid command text");
-    const std::string invalid = "***RESET_LOG called.\n" + stars +
-                                "\n***ERROR: INVALID COMMAND called!\n" + stars +
-                                "\n6 is a bogus option. Try again!\n6x possibly misconverted.\n" +
-                                std::string(20, '=') + "\n tail" + stars +
-                                "\n***ERROR: INVALID COMMAND called!\n" + stars +
-                                "\n62 is a bogus option. Try again!\n62 possibly misconverted.\n" +
-                                std::string(20, '=') + "\n***GET_LOG called.\n";
+    const std::string invalid =
+        "***RESET_LOG called.\n" + stars + "\n***ERROR: INVALID COMMAND called!\n" + stars +
+        "\n6 is a bogus option. Try again!\n6x possibly misconverted.\n" + std::string(20, '=') +
+        "\n tail" + stars + "\n***ERROR: INVALID COMMAND called!\n" + stars +
+        "\n62 is a bogus option. Try again!\n62 possibly misconverted.\n" + std::string(20, '=') +
+        "\n***GET_LOG called.\n";
     CheckEquals(invalid, library.Get("61"), "invalid command log");
 
     // Characters that cannot be had: no command runs, the answers are 0 and null.
@@ -221,8 +220,7 @@ void CheckProtocol(Library& library) {
 
     library.Put("68/opt/root");
     CheckEquals<jint>(50, library.Put("50"), "TERMINATE with a host");
-    Check(library.Get("61").find("***TERMINATE called.\n***GET_LOG called.\n") !=
-              std::string::npos,
+    Check(library.Get("61").find("***TERMINATE called.\n***GET_LOG called.\n") != std::string::npos,
           "the log survives TERMINATE");
 }
 

@@ -51,7 +51,8 @@ DesignComparison ReadDesignComparison(const std::string& reportPath) {
             std::istringstream f(text.substr(merit + std::strlen(kFigureOfMeritKey)));
             f >> candidate.figureOfMerit;
             const auto bad = text.find(kBadCountKey);
-            if (bad != std::string::npos) candidate.badPoints = std::atoi(text.c_str() + bad + std::strlen(kBadCountKey));
+            if (bad != std::string::npos)
+                candidate.badPoints = std::atoi(text.c_str() + bad + std::strlen(kBadCountKey));
             comparison.ranking.push_back(candidate);
         }
     }
@@ -83,8 +84,8 @@ void PrintResultTable(std::ostream& out, const std::vector<ResultRow>& rows) {
     out << "      J   blade angle      CP       CT    efficiency  notes\n";
     for (const ResultRow& r : rows) {
         out << std::fixed << std::setprecision(3) << std::setw(7) << r.p.J << std::setw(11)
-            << std::setprecision(2) << r.p.BETA << std::setw(12) << std::setprecision(4)
-            << r.p.CP << std::setw(9) << r.p.CT << std::setw(11) << r.efficiency;
+            << std::setprecision(2) << r.p.BETA << std::setw(12) << std::setprecision(4) << r.p.CP
+            << std::setw(9) << r.p.CT << std::setw(11) << r.efficiency;
         if (r.p.NOTPOS != 0) out << "   alpha out of range";
         if (r.p.LSTALL != 0) out << "   stall";
         if (r.p.NCPERR != 0 || r.p.WAKERR != 0) out << "   not converged";
@@ -109,9 +110,9 @@ bool PrintDesignSummary(std::ostream& out, const std::string& basePath) {
     out << "\nBest candidate: " << best << " (smoothed)\n"
         << "     r/R   chord/D   camber      t/c   twist (deg)\n";
     for (const Propeller_geom& s : ReadPlotZone(work + "_Project.pld", best + kFittedZoneSuffix))
-        out << std::setprecision(4) << std::setw(8) << s.radius << std::setw(10)
-            << s.chordRatio << std::setw(9) << s.camber << std::setw(9) << s.thicknessRatio
-            << std::setw(11) << std::setprecision(2) << s.twist << "\n";
+        out << std::setprecision(4) << std::setw(8) << s.radius << std::setw(10) << s.chordRatio
+            << std::setw(9) << s.camber << std::setw(9) << s.thicknessRatio << std::setw(11)
+            << std::setprecision(2) << s.twist << "\n";
 
     const std::vector<ResultRow> rows = ReadResultRows(basePath + ".des.html");
     out << "\nBest candidate at the design points:\n"

@@ -129,8 +129,8 @@ int RunDesign(Session& session, const CliOptions& options) {
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     if (!PrintDesignSummary(std::cout, base))
-        return Fail(session, "the design's comparison report " + base +
-                                 "_tmp/_Project.pr1 cannot be read");
+        return Fail(session,
+                    "the design's comparison report " + base + "_tmp/_Project.pr1 cannot be read");
     return kSuccess;
 }
 
@@ -179,8 +179,8 @@ int RunExport(Session& session, const CliOptions& options) {
         return kUsage;
     }
     const bool design = request.source == ExportSource::Design;
-    const int status = RunJob(session, options, design ? 53 : 56,
-                              design ? "the design" : "the performance run");
+    const int status =
+        RunJob(session, options, design ? 53 : 56, design ? "the design" : "the performance run");
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     BladeGeometry geometry;
@@ -200,8 +200,7 @@ int RunExport(Session& session, const CliOptions& options) {
 }
 
 const CliCommand kCliCommands[] = {
-    {"state", "state PROJECT_FILE", "set the project up and print its state report", 1,
-     RunState},
+    {"state", "state PROJECT_FILE", "set the project up and print its state report", 1, RunState},
     {"send", "send PROJECT_FILE NN [NN...]",
      "set the project up, then send each command number and print its answer", 2, RunSend},
     {"design", "design PROJECT_FILE",
