@@ -166,16 +166,27 @@ int MergeTaskOutput(const TaskOutput& task, bool takeFormats) {
 #if SKARVEL_ENGINE_THREADS
 
 EngineWorkerPool::EngineWorkerPool(int threads) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    try {
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    } catch (...) {
+        // A thread the system would not start: the ones started are joined
+        // before the failure goes on (a joinable thread destroyed unjoined
+        // would end the process), and the engine reports it as a failed run.
+        stop();
+        throw;
+    }
 }
 
-EngineWorkerPool::~EngineWorkerPool() {
+EngineWorkerPool::~EngineWorkerPool() { stop(); }
+
+void EngineWorkerPool::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     queued_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
 }
 
 int EngineWorkerPool::submit(std::function<void()> task) {

@@ -156,6 +156,7 @@ private:
     std::vector<char> done_;
 #if SKARVEL_ENGINE_THREADS
     void work();
+    void stop();  // lets the workers finish the queue, then joins them
 
     std::mutex mutex_;
     std::condition_variable queued_;

@@ -52,6 +52,9 @@ private:
 
     std::string deckPath_;
     std::function<void()> analyse_;
-    std::unique_ptr<EngineWorkerPool> pool_;
     std::vector<std::unique_ptr<Case>> cases_;
+    // Declared after the cases so that it is destroyed first: its destructor
+    // waits for the workers, which may still run a case when a failure
+    // unwinds the driver.
+    std::unique_ptr<EngineWorkerPool> pool_;
 };
