@@ -20,27 +20,21 @@
 
 #include <boost/filesystem.hpp>
 
+#include "bench/example_projects.h"
 #include "compute/proprun.h"
 #include "design/except.h"
 #include "design/skarvel_main.h"
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bench_projects::DesignProject;
+using bench_projects::Example;
+using bench_projects::Read;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
-}
-
-std::string Example(const char* name) {
-    return Read(std::string(SKARVEL_SOURCE_DIR) + "/examples/" + name);
 }
 
 const std::string& Scratch() {
@@ -74,23 +68,6 @@ std::string MapProject() {
     text = Replaced(text, "<2500 30 140 12 0.02 0.10 5 0 0>", "<2500 30 140 20 0.02 0.10 10 0 0>");
     return Replaced(text, "<100 2000 2700 8 0.02 0.08 4 5000 0>",
                     "<100 2000 2700 20 0.02 0.08 10 5000 0>");
-}
-
-// The design example with `n` operating points between climb and cruise.
-std::string DesignProject(int n) {
-    std::string text = Example("ga_design.prj");
-    const auto begin = text.find("  <140   2400  8000");
-    const auto end = text.find("  <tqbfendrecord>", begin);
-    std::string rows;
-    for (int i = 0; i < n; ++i) {
-        const float s = n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f;
-        char row[96];
-        std::snprintf(row, sizeof row, "  <%.0f  %.0f  %.0f  0  %.0f  1>\n", 85.0f + 55.0f * s,
-                      2600.0f - 200.0f * s, 2000.0f + 6000.0f * s, 200.0f - 20.0f * s);
-        rows += row;
-    }
-    text.replace(begin, end - begin, rows);
-    return text;
 }
 
 void RunJob(benchmark::State& state, const std::string& name, const std::string& text,

@@ -11,18 +11,15 @@
 
 #include <boost/filesystem.hpp>
 
+#include "bench/example_projects.h"
 #include "design/except.h"
 #include "design/skarvel_main.h"
 #include "tests/synthetic_polar.h"
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bench_projects::DesignProject;
+using bench_projects::Example;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -62,23 +59,6 @@ bool SetUp(const std::string& name, std::string text) {
     return DLL_main("52" + text).code == 52;
 }
 
-// The design example with `n` operating points between climb and cruise.
-std::string DesignProject(int n) {
-    std::string text = Read(std::string(SKARVEL_SOURCE_DIR) + "/examples/ga_design.prj");
-    const auto begin = text.find("  <140   2400  8000");
-    const auto end = text.find("  <tqbfendrecord>", begin);
-    std::string rows;
-    for (int i = 0; i < n; ++i) {
-        const float s = n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f;
-        char row[96];
-        std::snprintf(row, sizeof row, "  <%.0f  %.0f  %.0f  0  %.0f  1>\n", 85.0f + 55.0f * s,
-                      2600.0f - 200.0f * s, 2000.0f + 6000.0f * s, 200.0f - 20.0f * s);
-        rows += row;
-    }
-    text.replace(begin, end - begin, rows);
-    return text;
-}
-
 void BM_GenerateDesign(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     if (!SetUp("design" + std::to_string(n), DesignProject(n))) {
@@ -98,7 +78,7 @@ BENCHMARK(BM_GenerateDesign)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateDesign)->Arg(30)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_ConstantRpmMap20x10(benchmark::State& state) {
-    std::string text = Read(std::string(SKARVEL_SOURCE_DIR) + "/examples/ga_performance.prj");
+    std::string text = Example("ga_performance.prj");
     ReplaceAll(text, "<2500 30 140 12 0.02 0.10 5 0 0>", "<2500 30 140 20 0.02 0.10 10 0 0>");
     if (!SetUp("map", text)) {
         state.SkipWithError("project set-up failed");
