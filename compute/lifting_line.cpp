@@ -120,7 +120,7 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     // collocation system solved for every control point's factors at once.
     float coefficientsOf[kMaxUnknowns][kRhsBlock];
     for (int t = 1; t <= 2; ++t) {
-        solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf);
+        solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf, N + 1);
         if (status != 0) return false;
         for (int m = 0; m <= N; ++m)
             for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k][m];
@@ -135,13 +135,16 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     for (int t = 1; t <= 2; ++t) {
         for (int m = 1; m <= M; ++m) {
             const float* g = tables.GSOL[t][m];
+            // The terms of the sine sums, each product taken once.
+            float sinTerm[kMaxUnknowns];
+            for (int k = 2; k <= M; ++k) sinTerm[k] = g[k] * tables.STAB[k][m];
             // The cosine sums grow by one term per harmonic, in the same order.
             float cosSum = 0.0f;
             cosSum += g[0] * tables.CTAB[0][m];
             for (int n = 1; n <= M; ++n) {
                 cosSum += g[n] * tables.CTAB[n][m];
                 float sinSum = 0.0f;
-                for (int k = n + 1; k <= M; ++k) sinSum += g[k] * tables.STAB[k][m];
+                for (int k = n + 1; k <= M; ++k) sinSum += sinTerm[k];
                 tables.HMAT[t - 1][m][n] =
                     geom.PI / tables.STAB[1][m] *
                     (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
