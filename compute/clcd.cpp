@@ -242,20 +242,28 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
         return lerp(element(base + angle0), element(base + angle1), a0, a1, a);
     };
 
+    // The offsets of the grid points of each axis, taken once.
+    std::size_t cambOffset[2], reyOffset[2], machOffset[2], tcOffset[2];
+    for (int g = 0; g < 2; ++g) {
+        cambOffset[g] = axisOffset(1, camb.index + g);
+        reyOffset[g] = axisOffset(2, rey.index + g);
+        machOffset[g] = axisOffset(3, mach.index + g);
+        tcOffset[g] = axisOffset(4, tc.index + g);
+    }
+
     // Collapse t/c, then Mach, then Reynolds, then camber.
     const std::size_t setOffset = axisOffset(0, set);
     float byCamb[2] = {0.0f, 0.0f};
     for (int c = 0; c < camb.count; ++c) {
-        const std::size_t atCamb = setOffset + axisOffset(1, camb.index + c);
+        const std::size_t atCamb = setOffset + cambOffset[c];
         float byRey[2] = {0.0f, 0.0f};
         for (int r = 0; r < rey.count; ++r) {
-            const std::size_t atRey = atCamb + axisOffset(2, rey.index + r);
+            const std::size_t atRey = atCamb + reyOffset[r];
             float byMach[2] = {0.0f, 0.0f};
             for (int m = 0; m < mach.count; ++m) {
-                const std::size_t atMach = atRey + axisOffset(3, mach.index + m);
+                const std::size_t atMach = atRey + machOffset[m];
                 float byTc[2] = {0.0f, 0.0f};
-                for (int t = 0; t < tc.count; ++t)
-                    byTc[t] = inAngle(atMach + axisOffset(4, tc.index + t));
+                for (int t = 0; t < tc.count; ++t) byTc[t] = inAngle(atMach + tcOffset[t]);
                 byMach[m] = collapse(byTc, tc);
             }
             byRey[r] = collapse(byMach, mach);
