@@ -57,6 +57,14 @@ namespace {
 // num tip), into HMAT: the same sums, the first grown term by term and the
 // terms of both taken once.
 void EndPointCoefficients(int point, int num, Gopt1& tables) {
+    // cos(n * pi) of the tip's coefficients, the same call taken once.
+    static const struct TipSigns {
+        float of[kMaxUnknowns];
+        TipSigns() {
+            for (int n = 0; n < kMaxUnknowns; ++n)
+                of[n] = std::cos(static_cast<float>(n) * kEndPointPi);
+        }
+    } tipSigns;
     const bool hub = point == 0;
     for (int t = 1; t <= 2; ++t) {
         const float* g = tables.GSOL[t][point];
@@ -77,8 +85,7 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
             float T = 0.0f;
             for (int k = n + 1; k <= num; ++k) T += weighted[k];
             tables.HMAT[t - 1][point][n] =
-                hub ? kEndPointPi * (S + T)
-                    : -kEndPointPi * std::cos(static_cast<float>(n) * kEndPointPi) * (S + T);
+                hub ? kEndPointPi * (S + T) : -kEndPointPi * tipSigns.of[n] * (S + T);
         }
     }
 }

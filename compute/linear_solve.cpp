@@ -3,6 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "compute/engine_state.h"
 
 namespace {
@@ -144,7 +148,15 @@ void SolveBlockColumns(int ld, int first, const float* A, const int* pivots, flo
         const float d = a(i, i);
         float* __restrict xi = x[i];
         const float* __restrict bi = b[i];
+#if defined(__SSE2__)
+        // Four correctly rounded quotients per instruction, each the one the
+        // loop below gives (the compiler does not vectorise that one).
+        const __m128 divisor = _mm_set1_ps(d);
+        for (int j = 0; j < W; j += 4)
+            _mm_storeu_ps(xi + j, _mm_div_ps(_mm_loadu_ps(bi + j), divisor));
+#else
         for (int j = 0; j < W; ++j) xi[j] = bi[j] / d;
+#endif
     }
 }
 
