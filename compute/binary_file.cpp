@@ -115,11 +115,11 @@ bool BinaryFile::refill_item(unsigned char item[4]) {
         const std::size_t tail = filled - position;
         if (capacity < tail + rest) {
             std::unique_ptr<unsigned char[]> larger(new unsigned char[tail + rest]);
-            std::memcpy(larger.get(), buffer.get() + position, tail);
+            if (tail > 0) std::memcpy(larger.get(), buffer.get() + position, tail);
             buffer = std::move(larger);
             capacity = tail + rest;
         } else {
-            std::memmove(buffer.get(), buffer.get() + position, tail);
+            if (tail > 0) std::memmove(buffer.get(), buffer.get() + position, tail);
         }
         bytes_ = buffer.get();
         position = 0;
