@@ -1,6 +1,8 @@
 #include "compute/linear_solve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -168,14 +170,14 @@ int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kR
     const int first = lo;
     if (!CheckSize(last, first)) return 0;
     const int ld = last - first + 1;
-    static_assert(kRhsBlock == 16, "the widths below cover the block");
-    if (columns <= 4)
-        SolveBlockColumns<4>(ld, first, A, pivots, b, x);
-    else if (columns <= 8)
-        SolveBlockColumns<8>(ld, first, A, pivots, b, x);
-    else if (columns <= 12)
-        SolveBlockColumns<12>(ld, first, A, pivots, b, x);
-    else
-        SolveBlockColumns<16>(ld, first, A, pivots, b, x);
+    // The narrowest width of four that holds the columns in use.
+    using Solver =
+        void (*)(int, int, const float*, const int*, float(*)[kRhsBlock], float(*)[kRhsBlock]);
+    static constexpr Solver kByWidth[] = {
+        SolveBlockColumns<4>,  SolveBlockColumns<8>,  SolveBlockColumns<12>, SolveBlockColumns<16>,
+        SolveBlockColumns<20>, SolveBlockColumns<24>, SolveBlockColumns<28>, SolveBlockColumns<32>};
+    static_assert(4 * std::size(kByWidth) == kRhsBlock, "the widths cover the block");
+    const int widths = static_cast<int>(std::size(kByWidth));
+    kByWidth[std::clamp((columns + 3) / 4, 1, widths) - 1](ld, first, A, pivots, b, x);
     return 0;
 }

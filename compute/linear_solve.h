@@ -14,8 +14,9 @@ int matrix_(int* n, float* A, float* b, float* x, int* lo, int* pivots);
 // left in A and pivots.
 int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x);
 
-// Right-hand sides solved together by solve_block_ (at least kMaxUnknowns).
-constexpr int kRhsBlock = 16;
+// Right-hand sides solved together by solve_block_ (at least twice
+// kMaxUnknowns: both induction factors of every control point).
+constexpr int kRhsBlock = 32;
 
 // solve_ for a block of right-hand sides at once: b[i - lo][r] is element i
 // of right-hand side r, x[i - lo][r] the same element of its solution.
