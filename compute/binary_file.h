@@ -3,7 +3,8 @@
 // Items are read as raw bytes in the machine's order, from a buffer of the
 // reader's own that receives the rest of the file in one read (a database
 // holds hundreds of thousands of items; one stdio call each cost several
-// milliseconds per engine run). A read past the end
+// milliseconds per engine run), or, where the system maps files, straight
+// from the file mapped into memory (no copy of it at all). A read past the end
 // of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
 // using stale values. The stream is closed by close(), by a later open()
@@ -37,7 +38,7 @@ public:
     // else null and nothing is taken (read item by item then).
     const unsigned char* take(std::size_t bytes) {
         if (filled - position < bytes) return nullptr;
-        const unsigned char* p = buffer.get() + position;
+        const unsigned char* p = bytes_ + position;
         position += bytes;
         return p;
     }
@@ -46,7 +47,7 @@ protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.
     bool next_item(unsigned char item[4]) {
         if (filled - position >= 4) {
-            std::memcpy(item, buffer.get() + position, 4);
+            std::memcpy(item, bytes_ + position, 4);
             position += 4;
             return true;
         }
@@ -54,6 +55,11 @@ protected:
     }
     // next_item once the buffer has run out: reads the rest of the file.
     bool refill_item(unsigned char item[4]);
+    // Maps the rest of the file read-only in place of reading it into the
+    // buffer (no copy of the file's pages), where the system can; false
+    // when it cannot, and nothing changed.
+    bool map_rest();
+    void unmap();
 
     std::FILE* fp = nullptr;
     bool shortRead = false;
@@ -62,8 +68,13 @@ protected:
     // `filled` bytes that the file delivered are ever looked at).
     std::unique_ptr<unsigned char[]> buffer;
     std::size_t capacity = 0;
-    std::size_t position = 0;  // next unread byte of `buffer`
-    std::size_t filled = 0;    // bytes of `buffer` that hold file data
+    // The bytes read ahead: `buffer`, or the mapped file (`mapping`, of
+    // `mappedBytes`).
+    const unsigned char* bytes_ = nullptr;
+    void* mapping = nullptr;
+    std::size_t mappedBytes = 0;
+    std::size_t position = 0;  // next unread byte of `bytes_`
+    std::size_t filled = 0;    // bytes of `bytes_` that hold file data
 };
 
 class RBinaryFile : public BinaryFile {

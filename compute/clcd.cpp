@@ -184,28 +184,35 @@ Get_Performance_CLCD::Get_Performance_CLCD(
 namespace {
 
 // One interpolation axis of the performance lookup: the grid index, whether
-// it interpolates towards the next grid point, and the weight data.
+// it interpolates towards the next grid point, and lerp's differences for
+// the station's value x between the grid values g0 and g1 (taken once for
+// every collapse along the axis).
 struct Axis {
     int index;
-    int count;  // 1 or 2 grid points used
-    float g0, g1, x;
+    int count;      // 1 or 2 grid points used
+    bool weighted;  // 2 grid points of different values
+    float span;     // g1 - g0
+    float along;    // x - g0
 };
 
 Axis make_axis(int index, bool bitSet, int dim, const float* grid, const int32_t* n,
                const float* station, int k) {
     const int limit = std::min(dim, n != nullptr ? *n : dim);
-    Axis a{std::clamp(index, 1, std::max(dim, 1)), 1, 0.0f, 0.0f, 0.0f};
+    Axis a{std::clamp(index, 1, std::max(dim, 1)), 1, false, 0.0f, 0.0f};
     if (bitSet && grid != nullptr && station != nullptr && a.index + 1 <= limit) {
+        const float g0 = grid[a.index - 1];
+        const float g1 = grid[a.index];
         a.count = 2;
-        a.g0 = grid[a.index - 1];
-        a.g1 = grid[a.index];
-        a.x = station[k];
+        a.weighted = g1 != g0;
+        a.span = g1 - g0;
+        a.along = station[k] - g0;
     }
     return a;
 }
 
+// lerp(v[0], v[1], g0, g1, x) of the axis.
 float collapse(const float* v, const Axis& a) {
-    return a.count == 2 ? lerp(v[0], v[1], a.g0, a.g1, a.x) : v[0];
+    return a.weighted ? v[0] + (v[1] - v[0]) / a.span * a.along : v[0];
 }
 
 }  // namespace
@@ -236,26 +243,39 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
     const std::size_t angle0 = extent != 0 ? angleOffset(ia) : 0;
     const std::size_t angle1 = extent != 0 && angles >= 2 ? angleOffset(ia + 1) : 0;
     auto element = [&](std::size_t linear) { return linear < extent ? polarData[linear] : 0.0f; };
+    // lerp over the angle interval, its differences taken once.
+    const bool flat = a1 == a0;
+    const float span = a1 - a0;
+    const float along = a - a0;
     auto inAngle = [&](std::size_t base) {
         if (angles == 0) return 0.0f;
-        if (angles == 1) return element(base + angle0);
-        return lerp(element(base + angle0), element(base + angle1), a0, a1, a);
+        const float v0 = element(base + angle0);
+        if (angles == 1 || flat) return v0;
+        return v0 + (element(base + angle1) - v0) / span * along;
     };
+
+    // The offsets of the grid points of each axis, taken once.
+    std::size_t cambOffset[2], reyOffset[2], machOffset[2], tcOffset[2];
+    for (int g = 0; g < 2; ++g) {
+        cambOffset[g] = axisOffset(1, camb.index + g);
+        reyOffset[g] = axisOffset(2, rey.index + g);
+        machOffset[g] = axisOffset(3, mach.index + g);
+        tcOffset[g] = axisOffset(4, tc.index + g);
+    }
 
     // Collapse t/c, then Mach, then Reynolds, then camber.
     const std::size_t setOffset = axisOffset(0, set);
     float byCamb[2] = {0.0f, 0.0f};
     for (int c = 0; c < camb.count; ++c) {
-        const std::size_t atCamb = setOffset + axisOffset(1, camb.index + c);
+        const std::size_t atCamb = setOffset + cambOffset[c];
         float byRey[2] = {0.0f, 0.0f};
         for (int r = 0; r < rey.count; ++r) {
-            const std::size_t atRey = atCamb + axisOffset(2, rey.index + r);
+            const std::size_t atRey = atCamb + reyOffset[r];
             float byMach[2] = {0.0f, 0.0f};
             for (int m = 0; m < mach.count; ++m) {
-                const std::size_t atMach = atRey + axisOffset(3, mach.index + m);
+                const std::size_t atMach = atRey + machOffset[m];
                 float byTc[2] = {0.0f, 0.0f};
-                for (int t = 0; t < tc.count; ++t)
-                    byTc[t] = inAngle(atMach + axisOffset(4, tc.index + t));
+                for (int t = 0; t < tc.count; ++t) byTc[t] = inAngle(atMach + tcOffset[t]);
                 byMach[m] = collapse(byTc, tc);
             }
             byRey[r] = collapse(byMach, mach);

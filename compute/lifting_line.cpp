@@ -57,6 +57,14 @@ namespace {
 // num tip), into HMAT: the same sums, the first grown term by term and the
 // terms of both taken once.
 void EndPointCoefficients(int point, int num, Gopt1& tables) {
+    // cos(n * pi) of the tip's coefficients, the same call taken once.
+    static const struct TipSigns {
+        float of[kMaxUnknowns];
+        TipSigns() {
+            for (int n = 0; n < kMaxUnknowns; ++n)
+                of[n] = std::cos(static_cast<float>(n) * kEndPointPi);
+        }
+    } tipSigns;
     const bool hub = point == 0;
     for (int t = 1; t <= 2; ++t) {
         const float* g = tables.GSOL[t][point];
@@ -77,8 +85,7 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
             float T = 0.0f;
             for (int k = n + 1; k <= num; ++k) T += weighted[k];
             tables.HMAT[t - 1][point][n] =
-                hub ? kEndPointPi * (S + T)
-                    : -kEndPointPi * std::cos(static_cast<float>(n) * kEndPointPi) * (S + T);
+                hub ? kEndPointPi * (S + T) : -kEndPointPi * tipSigns.of[n] * (S + T);
         }
     }
 }
@@ -99,17 +106,19 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     VortexPitch pitch[kMaxUnknowns];
     for (int i = 0; i <= N; ++i)
         pitch[i] = PitchOfVortex(geom, x[i], givenPitch != nullptr ? &givenPitch[i] : nullptr);
-    // factors[t][i][m]: the factor of type t + 1 of vortex i at control point
-    // m, so that the factors of one vortex at all control points lie side by
-    // side (the right-hand sides of one solve below).
-    static_assert(kMaxUnknowns <= kRhsBlock, "one block holds every control point");
-    float factors[2][kMaxUnknowns][kRhsBlock] = {};
+    // factors[i][(t - 1) * (N + 1) + m]: the factor of type t of vortex i at
+    // control point m, so that the factors of one vortex at all control
+    // points lie side by side, axial then tangential (the right-hand sides of
+    // the one solve below).
+    static_assert(2 * kMaxUnknowns <= kRhsBlock, "one block holds both factors of every point");
+    const int tangentialColumn = N + 1;
+    float factors[kMaxUnknowns][kRhsBlock] = {};
     float ratio = geom.XRATIO;
     for (int m = 0; m <= N; ++m) {
         for (int i = 0; i <= N; ++i) {
             const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
-            factors[0][i][m] = pair.axial;
-            factors[1][i][m] = pair.tangential;
+            factors[i][m] = pair.axial;
+            factors[i][tangentialColumn + m] = pair.tangential;
         }
     }
     // As the factor routine leaves them after the last pair.
@@ -117,31 +126,35 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     geom.XRATIO = ratio;
 
     // Cosine-series coefficients of each control point's factors: the
-    // collocation system solved for every control point's factors at once.
+    // collocation system solved for both factors of every control point at
+    // once (each column undergoes the operations of a solve of its own).
     float coefficientsOf[kMaxUnknowns][kRhsBlock];
-    for (int t = 1; t <= 2; ++t) {
-        solve_block_(N, 0, collocation, pivots1, factors[t - 1], coefficientsOf);
-        if (status != 0) return false;
+    solve_block_(N, 0, collocation, pivots1, factors, coefficientsOf, 2 * (N + 1));
+    if (status != 0) return false;
+    for (int t = 1; t <= 2; ++t)
         for (int m = 0; m <= N; ++m)
-            for (int k = 0; k <= N; ++k) tables.GSOL[t][m][k] = coefficientsOf[k][m];
-    }
+            for (int k = 0; k <= N; ++k)
+                tables.GSOL[t][m][k] = coefficientsOf[k][(t - 1) * tangentialColumn + m];
     // The working vectors as one solve at a time leaves them, after the
     // last control point's tangential factors.
     for (int k = 0; k <= N; ++k) {
-        rhs[k] = factors[1][k][N];
-        solution[k] = coefficientsOf[k][N];
+        rhs[k] = factors[k][tangentialColumn + N];
+        solution[k] = coefficientsOf[k][tangentialColumn + N];
     }
 
     for (int t = 1; t <= 2; ++t) {
         for (int m = 1; m <= M; ++m) {
             const float* g = tables.GSOL[t][m];
+            // The terms of the sine sums, each product taken once.
+            float sinTerm[kMaxUnknowns];
+            for (int k = 2; k <= M; ++k) sinTerm[k] = g[k] * tables.STAB[k][m];
             // The cosine sums grow by one term per harmonic, in the same order.
             float cosSum = 0.0f;
             cosSum += g[0] * tables.CTAB[0][m];
             for (int n = 1; n <= M; ++n) {
                 cosSum += g[n] * tables.CTAB[n][m];
                 float sinSum = 0.0f;
-                for (int k = n + 1; k <= M; ++k) sinSum += g[k] * tables.STAB[k][m];
+                for (int k = n + 1; k <= M; ++k) sinSum += sinTerm[k];
                 tables.HMAT[t - 1][m][n] =
                     geom.PI / tables.STAB[1][m] *
                     (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);

@@ -1,7 +1,13 @@
 #include "compute/linear_solve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "compute/engine_state.h"
 
@@ -35,9 +41,11 @@ bool CheckSize(int n, int lo) {
     return false;
 }
 
-// row -= f * pivotRow, element by element (two different rows of a block).
+// row -= f * pivotRow, element by element, for the first W elements (two
+// different rows of a block).
+template <int W>
 inline void SubtractRow(float* __restrict row, float f, const float* __restrict pivotRow) {
-    for (int j = 0; j < kRhsBlock; ++j) row[j] -= f * pivotRow[j];
+    for (int j = 0; j < W; ++j) row[j] -= f * pivotRow[j];
 }
 
 void ReportSingular() {
@@ -114,12 +122,14 @@ int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x) {
     return 0;
 }
 
-int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kRhsBlock],
-                 float (*x)[kRhsBlock]) {
-    const int last = n;
-    const int first = lo;
-    if (!CheckSize(last, first)) return 0;
-    const int ld = last - first + 1;
+namespace {
+
+// solve_block_ on the first W columns of the block (W a multiple of four, so
+// that the compiler does the row updates four at a time without a
+// remainder).
+template <int W>
+void SolveBlockColumns(int ld, int first, const float* A, const int* pivots, float (*b)[kRhsBlock],
+                       float (*x)[kRhsBlock]) {
     // Column c of A (unknown c + first), row i (unknown i + first).
     auto a = [&](int row, int col) { return A[col * ld + row]; };
     for (int k = 0; k < ld; ++k) {
@@ -128,19 +138,46 @@ int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kR
             ERROR_FILE << "\n\n          PIVOT RECORD " << pivots[k] << " OF ROW " << k + first
                        << " IS NOT A FACTORED SYSTEM-PROGRAM HALTED";
             except_ = 1;
-            return 0;
+            return;
         }
         if (r != k)
-            for (int j = 0; j < kRhsBlock; ++j) std::swap(b[k][j], b[r][j]);
-        for (int i = k + 1; i < ld; ++i) SubtractRow(b[i], a(i, k), b[k]);
+            for (int j = 0; j < W; ++j) std::swap(b[k][j], b[r][j]);
+        for (int i = k + 1; i < ld; ++i) SubtractRow<W>(b[i], a(i, k), b[k]);
     }
     for (int k = ld - 1; k >= 0; --k)
-        for (int i = 0; i < k; ++i) SubtractRow(b[i], a(i, k), b[k]);
+        for (int i = 0; i < k; ++i) SubtractRow<W>(b[i], a(i, k), b[k]);
     for (int i = 0; i < ld; ++i) {
         const float d = a(i, i);
         float* __restrict xi = x[i];
         const float* __restrict bi = b[i];
-        for (int j = 0; j < kRhsBlock; ++j) xi[j] = bi[j] / d;
+#if defined(__SSE2__)
+        // Four correctly rounded quotients per instruction, each the one the
+        // loop below gives (the compiler does not vectorise that one).
+        const __m128 divisor = _mm_set1_ps(d);
+        for (int j = 0; j < W; j += 4)
+            _mm_storeu_ps(xi + j, _mm_div_ps(_mm_loadu_ps(bi + j), divisor));
+#else
+        for (int j = 0; j < W; ++j) xi[j] = bi[j] / d;
+#endif
     }
+}
+
+}  // namespace
+
+int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kRhsBlock],
+                 float (*x)[kRhsBlock], int columns) {
+    const int last = n;
+    const int first = lo;
+    if (!CheckSize(last, first)) return 0;
+    const int ld = last - first + 1;
+    // The narrowest width of four that holds the columns in use.
+    using Solver =
+        void (*)(int, int, const float*, const int*, float(*)[kRhsBlock], float(*)[kRhsBlock]);
+    static constexpr Solver kByWidth[] = {
+        SolveBlockColumns<4>,  SolveBlockColumns<8>,  SolveBlockColumns<12>, SolveBlockColumns<16>,
+        SolveBlockColumns<20>, SolveBlockColumns<24>, SolveBlockColumns<28>, SolveBlockColumns<32>};
+    static_assert(4 * std::size(kByWidth) == kRhsBlock, "the widths cover the block");
+    const int widths = static_cast<int>(std::size(kByWidth));
+    kByWidth[std::clamp((columns + 3) / 4, 1, widths) - 1](ld, first, A, pivots, b, x);
     return 0;
 }

@@ -14,14 +14,17 @@ int matrix_(int* n, float* A, float* b, float* x, int* lo, int* pivots);
 // left in A and pivots.
 int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x);
 
-// Right-hand sides solved together by solve_block_ (at least kMaxUnknowns).
-constexpr int kRhsBlock = 16;
+// Right-hand sides solved together by solve_block_ (at least twice
+// kMaxUnknowns: both induction factors of every control point).
+constexpr int kRhsBlock = 32;
 
 // solve_ for a block of right-hand sides at once: b[i - lo][r] is element i
 // of right-hand side r, x[i - lo][r] the same element of its solution.
-// Every right-hand side undergoes exactly the operations solve_ applies to
-// one, and is left in b as solve_ leaves its b; columns not in use must
-// hold numbers (zeros, say) and are solved along. The same checks as
-// solve_ (except_ 1 on a bad system or pivot record, reported once).
+// Right-hand sides 0..columns-1 are in use; the block is solved in widths
+// of four, so the columns up to the next multiple of four must hold numbers
+// (zeros, say) and are solved along, and the columns beyond are not
+// touched. Every right-hand side undergoes exactly the operations solve_
+// applies to one, and is left in b as solve_ leaves its b. The same checks
+// as solve_ (except_ 1 on a bad system or pivot record, reported once).
 int solve_block_(int n, int lo, const float* A, const int* pivots, float (*b)[kRhsBlock],
-                 float (*x)[kRhsBlock]);
+                 float (*x)[kRhsBlock], int columns);

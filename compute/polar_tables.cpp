@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "compute/binary_file.h"
 #include "compute/engine_state.h"
 #include "compute/rdhead.h"
@@ -80,6 +84,108 @@ void list_accepted(const uint32_t* accepted) {
     for (const uint32_t* c = accepted; c != nullptr && *c != 0xFFFFFFFFu; ++c) {
         OUTPUT_FILE << sep << static_cast<int32_t>(*c);
         sep = ", ";
+    }
+}
+
+// Whether every coefficient of a record of `nalpha` rows (an angle and
+// `nmach` coefficients each, as stored in the file) is valid: lift
+// coefficients (`lift`) ones the checksum covers, drag coefficients finite;
+// if so, their checksum terms are added to *checksum. The angles are
+// checked and summed along (the loop runs over the record without a branch
+// per item, several items at a time) and their terms taken off again; the
+// checksum is a sum modulo 2**32, so the order of the terms does not matter.
+// An angle that fails the check fails the record, which the caller then
+// reads row by row.
+bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t nmach,
+                 int32_t* checksum) {
+    // Four lanes of flags and sums, so that the compiler does four items at
+    // a time; the remaining items one by one.
+    constexpr int kLanes = 4;
+    const int32_t items = nalpha * (1 + nmach);
+    const int32_t whole = items - items % kLanes;
+    unsigned bad[kLanes] = {};
+    if (!lift) {
+        auto infinite = [](const unsigned char* item) {
+            uint32_t bits;
+            std::memcpy(&bits, item, 4);
+            return static_cast<unsigned>((bits & 0x7FFFFFFFu) >= 0x7F800000u);
+        };
+        for (int32_t i = 0; i < whole; i += kLanes)
+            for (int l = 0; l < kLanes; ++l) bad[l] |= infinite(record + 4 * (i + l));
+        for (int32_t i = whole; i < items; ++i) bad[0] |= infinite(record + 4 * i);
+        return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    }
+    // The terms of polar_checksum_add, its test that of polar_checksum_covers.
+    // Covered means |value| < 2**23 or value = -2**23 (256 times it is an
+    // int32), tested on the bits; the term of an item not covered is 0 (the
+    // record fails then anyway).
+    auto term = [](const unsigned char* item, unsigned& flag) {
+        float value;
+        uint32_t bits;
+        std::memcpy(&value, item, 4);
+        std::memcpy(&bits, item, 4);
+        const unsigned covered = static_cast<unsigned>((bits & 0x7FFFFFFFu) < 0x4B000000u) |
+                                 static_cast<unsigned>(bits == 0xCB000000u);
+        flag |= covered ^ 1u;
+        return static_cast<uint32_t>(static_cast<int32_t>((covered != 0 ? value : 0.0f) * 256.0f));
+    };
+    uint32_t sum[kLanes] = {};
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // The same tests and terms, four items per instruction.
+    {
+        const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+        const __m128i limit = _mm_set1_epi32(0x4B000000);
+        const __m128i lowest = _mm_set1_epi32(static_cast<int>(0xCB000000u));
+        const __m128 scale = _mm_set1_ps(256.0f);
+        __m128i covered = _mm_set1_epi32(-1);
+        __m128i terms = _mm_setzero_si128();
+        for (; i < whole; i += kLanes) {
+            const __m128 value = _mm_loadu_ps(reinterpret_cast<const float*>(record + 4 * i));
+            const __m128i bits = _mm_castps_si128(value);
+            const __m128i ok = _mm_or_si128(_mm_cmplt_epi32(_mm_and_si128(bits, magnitude), limit),
+                                            _mm_cmpeq_epi32(bits, lowest));
+            covered = _mm_and_si128(covered, ok);
+            const __m128 kept = _mm_and_ps(value, _mm_castsi128_ps(ok));
+            terms = _mm_add_epi32(terms, _mm_cvttps_epi32(_mm_mul_ps(kept, scale)));
+        }
+        int32_t laneCovered[kLanes];
+        int32_t laneSum[kLanes];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(laneCovered), covered);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSum), terms);
+        for (int l = 0; l < kLanes; ++l) {
+            bad[l] |= static_cast<unsigned>(laneCovered[l] == 0);
+            sum[l] = static_cast<uint32_t>(laneSum[l]);
+        }
+    }
+#endif
+    for (; i < whole; i += kLanes)
+        for (int l = 0; l < kLanes; ++l) sum[l] += term(record + 4 * (i + l), bad[l]);
+    for (; i < items; ++i) sum[0] += term(record + 4 * i, bad[0]);
+    for (int32_t ia = 0; ia < nalpha; ++ia) sum[0] -= term(record + 4 * ia * (1 + nmach), bad[0]);
+    if ((bad[0] | bad[1] | bad[2] | bad[3]) != 0) return false;
+    const uint32_t total = sum[0] + sum[1] + sum[2] + sum[3];
+    *checksum = static_cast<int32_t>(static_cast<uint32_t>(*checksum) + total);
+    return true;
+}
+
+// The coefficients of a record (see RecordValid) into the table: row ia's
+// to values + ia * angleStride, Mach point im at im * machStride.
+void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, float* values,
+                std::size_t angleStride, std::size_t machStride) {
+    for (int32_t ia = 0; ia < nalpha; ++ia) {
+        const unsigned char* row = record + 4 * (1 + ia * (1 + static_cast<std::size_t>(nmach)));
+        float* out = values + ia * angleStride;
+        int32_t im = 0;
+        for (; im + 4 <= nmach; im += 4, row += 16, out += 4 * machStride) {
+            float v[4];
+            std::memcpy(v, row, 16);
+            out[0] = v[0];
+            out[machStride] = v[1];
+            out[2 * machStride] = v[2];
+            out[3 * machStride] = v[3];
+        }
+        for (; im < nmach; ++im, row += 4, out += machStride) std::memcpy(out, row, 4);
     }
 }
 
@@ -160,12 +266,24 @@ void list_accepted(const uint32_t* accepted) {
                         return fail(4);
                     };
                     const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+                    // A whole record in the buffer is checked in one pass and
+                    // then copied; a record that fails the check is read
+                    // row by row below, which finds the first bad item.
+                    const unsigned char* record =
+                        file.take(rowBytes * static_cast<std::size_t>(nalpha));
+                    if (record != nullptr &&
+                        RecordValid(set == 1, record, nalpha, nmach, &checksum)) {
+                        CopyRecord(record, nalpha, nmach, data + base, s6, mach);
+                        continue;
+                    }
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
                         float* values = data + base + (ia - 1) * s6;
                         float angle = 0.0f;
                         // A whole row in the buffer is taken at once; the
                         // last rows of a short file item by item.
-                        if (const unsigned char* row = file.take(rowBytes)) {
+                        const unsigned char* row =
+                            record != nullptr ? record + (ia - 1) * rowBytes : file.take(rowBytes);
+                        if (row != nullptr) {
                             std::memcpy(&angle, row, 4);
                             for (int32_t im = 1; im <= nmach; ++im) {
                                 float value;
@@ -179,6 +297,8 @@ void list_accepted(const uint32_t* accepted) {
                         file >> angle;
                         for (int32_t im = 1; im <= nmach; ++im) {
                             float& value = values[(im - 1) * mach];
+                            // Left at zero when the file ends here.
+                            value = 0.0f;
                             file >> value;
                             if (!file.short_read() && !valid(value)) return corrupt(value, angle);
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
@@ -247,13 +367,20 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     }
     PolarDims dims = polar_dimensions(layout);
     const std::size_t count = element_count(dims);
-    polar.reset(new (std::nothrow) float[count]());
+    // Not cleared: the reader fills every element of every angle that both
+    // sets have; only the angles beyond the shorter set are cleared here.
+    polar.reset(new (std::nothrow) float[count]);
     if (!polar) {
         ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
         except_ = -1;
         POLAR_FILE.close();
         return 0;
     }
+    const int32_t bothSets = std::max(0, std::min(shape_.NALPHA[0], shape_.NALPHA[1]));
+    const std::size_t perAngle =
+        dims.nangles > 0 ? count / static_cast<std::size_t>(dims.nangles) : 0;
+    std::fill(polar.get() + std::min(count, perAngle * static_cast<std::size_t>(bothSets)),
+              polar.get() + count, 0.0f);
     polar_size = count;
     if (layout == PolarLayout::Performance)
         read_all_perf(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],

@@ -189,6 +189,28 @@ TEST_P(PolarTablesLayout, CoefficientOutsideTheChecksumRangeOrNotFiniteIsCorrupt
     }
 }
 
+TEST_P(PolarTablesLayout, FirstBadCoefficientInFileOrderIsNamed) {
+    // A record is checked as a whole before it is copied; the one named must
+    // still be the first bad item of the file, here in a later row and at a
+    // later Mach number of the second record, with another bad one after it.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EngineFiles files;
+    PolarContent content;
+    content.lift = [nan](float tc, float, float rey, float mach, float deg) {
+        if (tc == 0.06f && rey == 1e6f && ((deg == 4.0f && mach == 0.5f) || deg == 8.0f))
+            return nan;
+        return 0.25f;
+    };
+    files.Open(Build(content));
+    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    EXPECT_EQ(files.Output(),
+              "\n POLAR FILE CORRUPT: LIFT COEFFICIENT nan AT ANGLE 4 FOR THICKNESS TO CHORD, "
+              "CAMBER AND REYNOLD NUMBERS  0.06  0  1e+06 IS NOT A FINITE NUMBER OF MAGNITUDE "
+              "BELOW 8388608\n");
+    EXPECT_EQ(except_, 4);
+    for (float v : l.data) ASSERT_EQ(v, 0.0f);
+}
+
 TEST(PolarTables, DimensionsThatDoNotMatchTheHeaderAreRefused) {
     EngineFiles files;
     files.Open(Build(PolarContent{}));
