@@ -4,12 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/mman.h>
-#include <sys/stat.h>
-#define SKARVEL_MAPS_FILES 1
-#endif
-
 #include "compute/engine_state.h"
 
 thread_local RBinaryFile POLAR_FILE;
@@ -38,69 +32,11 @@ std::FILE* BinaryFile::reopen() {
 void BinaryFile::close() {
     if (fp != nullptr) std::fclose(fp);
     fp = nullptr;
-    unmap();
+    bytes_ = buffer.get();
     position = filled = 0;
 }
 
-void BinaryFile::unmap() {
-#ifdef SKARVEL_MAPS_FILES
-    if (mapping != nullptr) munmap(mapping, mappedBytes);
-#endif
-    mapping = nullptr;
-    mappedBytes = 0;
-    bytes_ = buffer.get();
-}
-
-bool BinaryFile::map_rest() {
-#ifdef SKARVEL_MAPS_FILES
-    if (fp == nullptr || mapping != nullptr || filled != position) return false;
-    const long at = std::ftell(fp);
-    struct stat st;
-    if (at < 0 || fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size <= static_cast<off_t>(at))
-        return false;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;  // the whole file is read next: map every page now
-#endif
-    void* p = mmap(nullptr, size, PROT_READ, flags, fileno(fp), 0);
-    if (p == MAP_FAILED) return false;
-    // What the stream has not delivered yet counts as read from here on.
-    if (std::fseek(fp, 0, SEEK_END) != 0) {
-        munmap(p, size);
-        return false;
-    }
-    mapping = p;
-    mappedBytes = size;
-    bytes_ = static_cast<const unsigned char*>(p);
-    position = static_cast<std::size_t>(at);
-    filled = size;
-    return true;
-#else
-    return false;
-#endif
-}
-
 bool BinaryFile::refill_item(unsigned char item[4]) {
-    if (fp != nullptr && mapping == nullptr && map_rest()) {
-        std::memcpy(item, bytes_ + position, 4);
-        position += 4;
-        return true;
-    }
-    if (fp != nullptr && mapping != nullptr) {
-        // The mapping has run out: its unread tail (normally none) moves to
-        // the buffer, and the stream, already at the end, reads nothing more.
-        const std::size_t tail = filled - position;
-        if (capacity < tail) {
-            buffer.reset(new unsigned char[tail]);
-            capacity = tail;
-        }
-        if (tail > 0) std::memcpy(buffer.get(), bytes_ + position, tail);
-        unmap();
-        position = 0;
-        filled = tail;
-    }
     if (fp != nullptr) {
         // Keep the unread tail (items are 4 bytes, so normally none) and
         // read the rest of the file in one go.

@@ -3,8 +3,9 @@
 // Items are read as raw bytes in the machine's order, from a buffer of the
 // reader's own that receives the rest of the file in one read (a database
 // holds hundreds of thousands of items; one stdio call each cost several
-// milliseconds per engine run), or, where the system maps files, straight
-// from the file mapped into memory (no copy of it at all). A read past the end
+// milliseconds per engine run). The file is not mapped into memory: a
+// database that another process truncates meanwhile would then end the
+// process with a bus error instead of being reported. A read past the end
 // of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
 // using stale values. The stream is closed by close(), by a later open()
@@ -55,11 +56,6 @@ protected:
     }
     // next_item once the buffer has run out: reads the rest of the file.
     bool refill_item(unsigned char item[4]);
-    // Maps the rest of the file read-only in place of reading it into the
-    // buffer (no copy of the file's pages), where the system can; false
-    // when it cannot, and nothing changed.
-    bool map_rest();
-    void unmap();
 
     std::FILE* fp = nullptr;
     bool shortRead = false;
@@ -68,11 +64,8 @@ protected:
     // `filled` bytes that the file delivered are ever looked at).
     std::unique_ptr<unsigned char[]> buffer;
     std::size_t capacity = 0;
-    // The bytes read ahead: `buffer`, or the mapped file (`mapping`, of
-    // `mappedBytes`).
+    // The bytes read ahead (`buffer`).
     const unsigned char* bytes_ = nullptr;
-    void* mapping = nullptr;
-    std::size_t mappedBytes = 0;
     std::size_t position = 0;  // next unread byte of `bytes_`
     std::size_t filled = 0;    // bytes of `bytes_` that hold file data
 };
