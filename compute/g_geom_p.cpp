@@ -34,7 +34,6 @@ namespace {
 constexpr int kMaxGeometryPoints = kMaxBladeStations;
 constexpr int kTitleLength = 128;
 constexpr int kRingCapacity = 20;
-constexpr float kKnots = kMetresPerSecondPerKnot;
 constexpr float kStaticAdvanceRatio = 0.15f;  // static points are analysed here
 constexpr float kClMaxTolerance = 0.004f;
 
@@ -494,7 +493,7 @@ void PerformanceAnalysis::report(const OperatingBlock& b, const PointResult& res
     if (b.reportIndex == 1) {
         if (result.flags.notpos == 2) return;  // a skipped point has no condition block
         const int n = s123_.NUM;
-        outall_(&result, &s, &n, &degree_, &kKnots, b.loadWord.c_str());
+        outall_(&result, &s, &n, &degree_, &kMetresPerSecondPerKnot, b.loadWord.c_str());
     } else {
         outred_(&result, &degree_, &firstLine_);
     }
@@ -700,7 +699,7 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
         inputs.altitude = block.altitude;
         inputs.temperature = block.temperature;
         inputs.standardAtmosphere = isStandardAtmosphere;
-        WriteBlockStart(&inputs, &kKnots);
+        WriteBlockStart(&inputs, &kMetresPerSecondPerKnot);
         if (firstBlock)
             WriteBladeGeometry(geometry.x, geometry.chordByD, geometry.camber, geometry.tbyc,
                                geometry.twistDeg, &geometry.count, &geometry.activityFactor,

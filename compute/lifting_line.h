@@ -9,9 +9,8 @@
 #include "compute/engine_state.h"
 #include "compute/grid_radius.h"
 #include "compute/induct.h"
+#include "compute/linear_solve.h"
 
-// Unknowns of the largest collocation system (NUM + 1 grid points).
-constexpr int kMaxUnknowns = kMaxNum + 1;
 // Capacity of a circulation coefficient vector (element n-1 holds a_n).
 constexpr int kMaxCoefficients = 20;
 

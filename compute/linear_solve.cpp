@@ -13,10 +13,6 @@
 
 namespace {
 
-// The largest system: the collocation system of the finest lifting-line
-// grid, one unknown per grid point.
-constexpr int kMaxSystemSize = kMaxNum + 1;
-
 constexpr float kTiny = 1e-6f;
 
 // Column-major view of the system of unknowns lo..n.
@@ -34,9 +30,9 @@ private:
 // True when the system fits the working storage; otherwise reports it.
 bool CheckSize(int n, int lo) {
     const int size = n - lo + 1;
-    if ((lo == 0 || lo == 1) && size >= 1 && size <= kMaxSystemSize) return true;
+    if ((lo == 0 || lo == 1) && size >= 1 && size <= kMaxUnknowns) return true;
     ERROR_FILE << "\n\n          LINEAR SYSTEM OF " << size << " UNKNOWNS (LOWER BOUND " << lo
-               << ") OUTSIDE 1.." << kMaxSystemSize << "-PROGRAM HALTED";
+               << ") OUTSIDE 1.." << kMaxUnknowns << "-PROGRAM HALTED";
     except_ = 1;
     return false;
 }

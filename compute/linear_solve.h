@@ -2,6 +2,12 @@
 // keeps its multipliers and row interchanges for later right-hand sides.
 #pragma once
 
+#include "compute/engine_state.h"
+
+// Unknowns of the largest system: the collocation system of the finest
+// lifting-line grid, one unknown per grid point (NUM + 1).
+constexpr int kMaxUnknowns = kMaxNum + 1;
+
 // Solves A x = b for the unknowns lo..n (lo 0 or 1). A holds n - lo + 1
 // columns of n - lo + 1 rows (stored by columns); b, x and pivots hold
 // n - lo + 1 elements, element i - lo for unknown i. A and pivots keep the

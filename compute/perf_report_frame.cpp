@@ -7,6 +7,7 @@
 #include "compute/engine_state.h"
 #include "compute/lifting_line.h"
 #include "compute/report_format.h"
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -115,16 +116,17 @@ int WriteBladeGeometry(const float* x, const float* chordByD, const float* cambe
     std::ostream& out = OUTPUT_FILE;
     out << "\n\n  BLADE GEOMETRY :\n"
         << "  ================\n"
-        << "\n     X        CHORD/D   CAMBER     T/C      TWIST \n";
+        << "\n"
+        << kBladeGeometryHeading << "\n";
     for (int i = 1; i <= *count; ++i)
         out << ' ' << FixedField(x[i], 9, 4) << ' ' << FixedField(chordByD[i], 9, 4) << ' '
             << FixedField(camber[i], 9, 4) << ' ' << FixedField(tbyc[i], 9, 4) << ' '
             << FixedField(twist[i], 9, 4) << '\n';
-    out << "\n    ACTIVITY FACTOR  = " << FixedField(*activityFactor, 0, 4)
-        << "\n    BLADE NUMBER     = " << *bladeCount
-        << "\n    TIP DIAMETER     = " << FixedField(*diameter, 0, 4) << " m, "
-        << FixedField(*diameter * 3.28084f, 0, 4) << " Ft"
-        << "\n    HUB/TIP DIAMETER = " << FixedField(*hubRatio, 0, 4) << "\n"
+    out << "\n    ACTIVITY FACTOR  = " << FixedField(*activityFactor, 0, 4) << "\n    "
+        << kBladeNumberLabel << "     = " << *bladeCount << "\n    " << kTipDiameterLabel
+        << "     = " << FixedField(*diameter, 0, 4) << " m, "
+        << FixedField(*diameter * kFeetPerMetre, 0, 4) << " Ft"
+        << "\n    " << kHubRatioLabel << " = " << FixedField(*hubRatio, 0, 4) << "\n"
         << "<div id=\"GeometryPlot\" style=\"width:600px;height:300px;\"></div>\n";
     return 0;
 }

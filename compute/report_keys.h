@@ -20,6 +20,15 @@ constexpr char kOptimumLoadingKey[] = "TANBI";
 // geometry table (RADIUS CAMBER CHORD THICKNESS T/C TWIST MAXCL LIFT CDMIN).
 constexpr char kGeometryTableKey[] = "RADIUS    CAMBER ";
 
+// Performance report (compute/perf_report_frame.cpp): the blade geometry
+// of the analysed blade, its column heading and the labels of the blade
+// number, tip diameter and hub ratio below it (read back by the blade
+// export, design/report_geometry.*).
+constexpr char kBladeGeometryHeading[] = "     X        CHORD/D   CAMBER     T/C      TWIST ";
+constexpr char kBladeNumberLabel[] = "BLADE NUMBER";
+constexpr char kTipDiameterLabel[] = "TIP DIAMETER";
+constexpr char kHubRatioLabel[] = "HUB/TIP DIAMETER";
+
 // Performance report (compute/perf_report.cpp): the last line of the column
 // heading; the summary row of the operating point is two lines below it.
 constexpr char kPerformanceRowKey[] = "K  T R R O L I R";

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "compute/report_keys.h"
 
 namespace {
 
@@ -17,11 +20,17 @@ bool ValueAfter(const std::string& line, const std::string& label, double& value
     return static_cast<bool>(number >> value);
 }
 
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The geometry table's heading, whatever its spacing.
 bool IsGeometryHeading(const std::string& line) {
-    std::istringstream words(line);
-    std::string x, chord, camber, tc, twist, more;
-    return (words >> x >> chord >> camber >> tc >> twist) && !(words >> more) && x == "X" &&
-           chord == "CHORD/D" && camber == "CAMBER" && tc == "T/C" && twist == "TWIST";
+    static const std::vector<std::string> heading = Words(kBladeGeometryHeading);
+    return Words(line) == heading;
 }
 
 }  // namespace
@@ -52,9 +61,9 @@ bool ReadReportGeometry(const std::string& path, BladeGeometry& geometry, std::s
     double blades = 0;
     bool haveBlades = false, haveDiameter = false, haveHub = false;
     do {
-        haveBlades = haveBlades || ValueAfter(line, "BLADE NUMBER", blades);
-        haveDiameter = haveDiameter || ValueAfter(line, "TIP DIAMETER", geometry.diameter);
-        haveHub = haveHub || ValueAfter(line, "HUB/TIP DIAMETER", geometry.hubRatio);
+        haveBlades = haveBlades || ValueAfter(line, kBladeNumberLabel, blades);
+        haveDiameter = haveDiameter || ValueAfter(line, kTipDiameterLabel, geometry.diameter);
+        haveHub = haveHub || ValueAfter(line, kHubRatioLabel, geometry.hubRatio);
     } while (!(haveBlades && haveDiameter && haveHub) && std::getline(in, line));
     if (geometry.stations.empty() || !haveBlades || !haveDiameter || !haveHub) {
         problem = "the result page " + path +
