@@ -20,10 +20,20 @@ namespace {
 // Checksums of the databases shipped in data/ (printed by tools/polar_gen
 // when it writes a database): the first and the second edition of the
 // default NACA 4-digit database data/naca4_polars.bin, and the SDA1075
-// section database data/sda1075_polars.bin.
+// section database data/sda1075_polars.bin (made at xfoil's Ncrit 3; its
+// Ncrit 7 build is kept accepted).
 constexpr int32_t kDefaultDatabaseFirstEdition = 13376332;
 constexpr int32_t kDefaultDatabaseChecksum = 30520987;
-constexpr int32_t kSda1075DatabaseChecksum = 4927429;
+constexpr int32_t kSda1075DatabaseNcrit7Checksum = 4927429;
+constexpr int32_t kSda1075DatabaseChecksum = 5260860;
+// The same SDA1075 grid built from the committed xfoil records at Ncrit 2,
+// 4, 5 and 9 (`polar_gen.py generate --preset section --ncrit N
+// --build-only`), the databases of the transition-criterion comparison in
+// data/README.md.
+constexpr int32_t kSda1075Ncrit2Checksum = 5262429;
+constexpr int32_t kSda1075Ncrit4Checksum = 5195942;
+constexpr int32_t kSda1075Ncrit5Checksum = 5128483;
+constexpr int32_t kSda1075Ncrit9Checksum = 4801640;
 }  // namespace
 
 // 651, 3793064, -813 and -2335 are the databases the engine has always
@@ -35,7 +45,12 @@ const uint32_t kAcceptedPolarChecksums[] = {651u,
                                             static_cast<uint32_t>(-2335),
                                             static_cast<uint32_t>(kDefaultDatabaseFirstEdition),
                                             static_cast<uint32_t>(kDefaultDatabaseChecksum),
+                                            static_cast<uint32_t>(kSda1075DatabaseNcrit7Checksum),
                                             static_cast<uint32_t>(kSda1075DatabaseChecksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit2Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit4Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit5Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit9Checksum),
                                             0xFFFFFFFFu};
 
 PolarDims polar_dimensions(PolarLayout layout) {

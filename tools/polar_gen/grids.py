@@ -23,7 +23,9 @@ PRESETS = {
     # a database of one given section (--section FILE): thickness and
     # camber axes close to the section's own, xfoil at Mach 0 only (small
     # propellers stay below Mach 0.3; higher Mach numbers come from the
-    # compressibility correction)
+    # compressibility correction); Ncrit 3, the transition criterion with
+    # which the measured propellers' change of efficiency and zero-thrust J
+    # with RPM is reproduced (data/README.md)
     "section": {
         "tc": [0.10, 0.12, 0.14],
         "camber": [0.01, 0.02, 0.03],
@@ -33,7 +35,7 @@ PRESETS = {
         "xfoil_mach_max_tc": 0.0,
         "xfoil_mach_min_re": 0.0,
         "angles": ANGLES,
-        "ncrit": 7.0,
+        "ncrit": 3.0,
     },
     # the grids of the first edition of the default database (Ncrit 9)
     "edition1": {

@@ -18,10 +18,12 @@ def _mark(ok):
     return "pass" if ok else "**fail**"
 
 
-def _sign(value):
+def _trend(value):
+    """A slope of peak efficiency per 1000 RPM, with the word for its sign."""
     if value is None:
         return "–"
-    return "rises" if value > 0 else ("falls" if value < 0 else "flat")
+    word = "rises" if value > 0 else ("falls" if value < 0 else "flat")
+    return "%s %+.3f" % (word, value)
 
 
 def _figure(evaluation, directory):
@@ -39,6 +41,20 @@ def _figure(evaluation, directory):
     return name
 
 
+def _goal_cells(e):
+    """The figures of one evaluation against the goals and a mark per goal,
+    as table cells from the mean CT error on."""
+    p = e.passes
+    zero = _f(e.worst_zero, "%.3f")
+    if e.zero_missing:
+        zero += " (%d of %d runs without predicted J₀)" % (e.zero_missing, e.zero_runs)
+    return " | ".join([_f(e.pooled.mean_ct, "%.1f"), _f(e.pooled.mean_cp, "%.1f"),
+                       _f(e.worst_peak, "%.3f"), zero,
+                       "%s / %s" % (_trend(e.trend_measured), _trend(e.trend_predicted)),
+                       _mark(p["CT"]), _mark(p["CP"]), _mark(p["peak"]), _mark(p["zero"]),
+                       _mark(p["trend"]), _mark(all(p.values()))])
+
+
 def _summary(lines, evaluations, healths):
     lines += ["## Summary", "",
               "Goals: mean |CT| and |CP| error ≤ %g %% over the points with measured CT > %g "
@@ -47,20 +63,12 @@ def _summary(lines, evaluations, healths):
               % (ev.GOAL_MEAN_ERROR, metrics.MIN_CT, metrics.ENGINE_LOWEST_J,
                  ev.GOAL_PEAK_EFFICIENCY, ev.GOAL_ZERO_THRUST_J), "",
               "| propeller | database | mean CT err % | mean CP err % | worst peak-η err "
-              "| worst zero-thrust J err | peak η with RPM, measured / predicted "
+              "| worst zero-thrust J err | peak η per 1000 RPM, measured / predicted "
               "| CT | CP | peak η | J₀ | trend | all |",
               "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for e in evaluations:
-        p = e.passes
-        zero = _f(e.worst_zero, "%.3f")
-        if e.zero_missing:
-            zero += " (%d of %d runs without predicted J₀)" % (e.zero_missing, e.zero_runs)
-        lines.append("| %s | %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s | %s |" % (
-            e.setup.prop.name, e.setup.database_label, _f(e.pooled.mean_ct, "%.1f"),
-            _f(e.pooled.mean_cp, "%.1f"), _f(e.worst_peak, "%.3f"), zero,
-            _sign(e.trend_measured), _sign(e.trend_predicted), _mark(p["CT"]), _mark(p["CP"]),
-            _mark(p["peak"]), _mark(p["zero"]), _mark(p["trend"]),
-            _mark(all(p.values()))))
+        lines.append("| %s | %s | %s |" % (e.setup.prop.name, e.setup.database_label,
+                                           _goal_cells(e)))
     lines += ["", "### Solver health", "",
               "Wake passes at the limit: points whose wake iteration stopped at the 90-pass "
               "limit (NWAKE = 90), of the measured points with J ≥ %g, and of a fine sweep of "
@@ -220,6 +228,30 @@ def _propeller(lines, e, h, figure_path):
               "", "![%s](%s)" % (prop.name, figure_path), ""]
 
 
+def _fitted_angles(lines, fits, offsets):
+    """The goals once more, each propeller at the blade-angle offset that
+    fits it best."""
+    if not fits:
+        return
+    lines += ["## With the blade angle fitted", "",
+              "The measured blade angles are the least certain input (1 to 3° by the data's "
+              "own account, and one degree moves the mean errors by 10 to 20 points). The "
+              "table below repeats the goals with every propeller at the one offset, the "
+              "same at every station, that makes the sum of its mean |CT| and |CP| errors "
+              "least (tried from %+g° to %+g° in steps of %g°). It is a diagnostic, not a "
+              "prediction: what is left shows what the model and the polars leave over when "
+              "the pitch is right. The offsets differ between propellers, in sign too, so "
+              "they are not one bias of the analysis." % (offsets[0], offsets[-1],
+                                                         offsets[1] - offsets[0]), "",
+              "| propeller | offset | mean CT err % | mean CP err % | worst peak-η err "
+              "| worst zero-thrust J err | peak η per 1000 RPM, measured / predicted "
+              "| CT | CP | peak η | J₀ | trend | all |",
+              "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for offset, e in fits:
+        lines.append("| %s | %+.2f° | %s |" % (e.setup.prop.name, offset, _goal_cells(e)))
+    lines.append("")
+
+
 def _zero_thrust_trend(lines, evaluations):
     """Zero-thrust J of the lowest- and highest-RPM runs that have it,
     measured and predicted: how the sections' zero-lift angle moves with the
@@ -264,18 +296,21 @@ LIMITS = (
     "against 0.0729), where its chord is 29 % larger; the same DA4022 blades on 2, 3 and "
     "4-blade hubs step in CT by 1.32 and 1.60, which the analysis reproduces within 2 %. "
     "The difference between those two blades' real angles is therefore likely 1.5 to 2° "
-    "larger than their tables say; −1° on the DA4022 table brings its three propellers "
-    "to 6 to 8 %.\n"
-    "- Section polars at Reynolds numbers 2·10⁴ to 10⁵. The SDA1075 database (xfoil, "
-    "Ncrit 7) puts the section's zero-lift angle at +0.3° at 2·10⁴, 0.0° at 3·10⁴, −1.3° "
-    "at 5·10⁴, −1.7° at 7·10⁴ and −1.8° at 10⁵ (thin-aerofoil value of its mean line "
-    "−1.45°; lift slope 0.099–0.106 per degree and CLmax 1.21–1.23 from 5·10⁴ to 10⁵). "
-    "The measured zero-thrust J of the DA blades moves less with RPM than the predicted "
-    "one (table above): the polars' zero-lift angle moves further with the Reynolds "
-    "number than the blades' does, and the high-RPM runs that reach zero thrust carry "
-    "large relative errors. Databases made at Ncrit 5 and 9 (records in "
-    "`tools/polar_gen/runs/`) move the errors of single propellers by up to 12 points "
-    "either way but raise their mean (see `data/README.md`).\n"
+    "larger than their tables say; the fitted offsets (table above) are of that size and "
+    "of opposite sign on the two blades.\n"
+    "- Section polars at Reynolds numbers 2·10⁴ to 10⁵. The SDA1075 database is made at "
+    "xfoil's Ncrit 3: its zero-lift angle stays within −1.35° to −1.62° from 2·10⁴ to "
+    "10⁵ (thin-aerofoil value of its mean line −1.45°), where at Ncrit 7 laminar bubbles "
+    "move it from +0.3° to −1.8°. With it the rise of peak efficiency with RPM comes out "
+    "1.00 to 1.36 times the measured one on the DA propellers (summary table; Ncrit 7: "
+    "1.9 to 2.7 times) and the zero-thrust J moves with RPM about as measured (table "
+    "above); `data/README.md` compares Ncrit 2 to 9. What no Ncrit removes is a level: "
+    "the predicted peak efficiency is 0.03 to 0.06 too high in every DA run, at low and "
+    "high RPM alike, and fitting the blade angle leaves it (worst errors 0.027 to 0.059). "
+    "At 10⁵ the polars of every Ncrit "
+    "are close (best lift-to-drag ratio 45 to 48), so the printed blades' sections must "
+    "have more drag than xfoil's smooth section; the data hold no section measurements "
+    "to size it.\n"
     "- APC sections. Not published; the slow flyer reaches zero thrust at J 0.59–0.62 "
     "with a measured angle of 9.5° at r/R 0.75 (geometric P/D 0.40), which asks for "
     "sections whose zero-lift line lies about 5° above the measured line. The "
@@ -287,7 +322,8 @@ LIMITS = (
     "that cannot be represented (the lookup clamps).")
 
 
-def write(path, figures, evaluations, healths, families, sensitivities):
+def write(path, figures, evaluations, healths, families, sensitivities, fits=(),
+          fit_offsets=()):
     """The report and one figure per propeller."""
     os.makedirs(figures, exist_ok=True)
     link_dir = os.path.relpath(figures, os.path.dirname(os.path.abspath(path)))
@@ -300,6 +336,7 @@ def write(path, figures, evaluations, healths, families, sensitivities):
     _summary(lines, evaluations, healths)
     _assumptions(lines, evaluations, families)
     _sensitivity(lines, sensitivities)
+    _fitted_angles(lines, fits, fit_offsets)
     _zero_thrust_trend(lines, evaluations)
     for e, h in zip(evaluations, healths):
         name = _figure(e, figures)

@@ -151,6 +151,25 @@ def _sensitivity(ctx, prop, base):
     return (prop.name, variants, (base.pooled.mean_ct, base.pooled.mean_cp))
 
 
+# Blade-angle offsets the fit tries, degrees: the data's README puts the
+# uncertainty of the measured angles at 1 to 3°.
+FIT_OFFSETS = [0.25 * k for k in range(-8, 9)]
+
+
+def _fitted(ctx, prop):
+    """The offset, the same at every station, whose evaluation has the
+    least sum of mean |CT| and |CP| errors, and that evaluation."""
+    best = None
+    for offset in FIT_OFFSETS:
+        e = ev.Evaluation(ctx.setup(prop, pitch_offset=offset), with_static=False)
+        if e.pooled.mean_ct is None or e.pooled.mean_cp is None:
+            continue
+        score = e.pooled.mean_ct + e.pooled.mean_cp
+        if best is None or score < best[0]:
+            best = (score, offset, e)
+    return best[1:] if best else None
+
+
 def _print_health(ctx, props):
     print("%-18s %18s %9s %16s %10s %6s" % ("propeller", "limit, measured", "sweep RPM",
                                             "limit, sweep", "CT scatter", "MWARN"))
@@ -211,15 +230,18 @@ def main(argv):
             if args.all_rpms:
                 _print_sweeps(ctx, props)
             return 0
-        evaluations, healths, sensitivities = [], [], []
+        evaluations, healths, sensitivities, fits = [], [], [], []
         for prop in props:
             e = ev.Evaluation(ctx.setup(prop))
             evaluations.append(e)
             healths.append(ev.Health(e.setup, e))
             sensitivities.append(_sensitivity(ctx, prop, e))
+            fit = _fitted(ctx, prop)
+            if fit:
+                fits.append(fit)
         report.write(args.report or os.path.join(ctx.root, "docs", "VALIDATION.md"),
                      args.figures or os.path.join(ctx.root, "docs", "validation"),
-                     evaluations, healths, ctx.families(), sensitivities)
+                     evaluations, healths, ctx.families(), sensitivities, fits, FIT_OFFSETS)
         return 0
     finally:
         if not args.work:
