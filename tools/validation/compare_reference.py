@@ -11,8 +11,8 @@ Prints one row per propeller: the mean |CT| and |CP| errors against the
 measurement (percent, over the points with measured CT > 0.01) of the
 engine and of the reference, and over the same points the mean and the
 largest difference engine minus reference in CT and CP (percent of the
-measured value, signed) and the largest efficiency difference; then one run
-point by point. Standard library only."""
+measured value, signed) and the largest efficiency difference (where both
+also predict CT > 0.01); then one run point by point. Standard library only."""
 
 import argparse
 import os
@@ -92,7 +92,11 @@ class Comparison:
         cp_diff = [(q.engine.cp - q.reference.cp) / q.measured[2] for q in counted]
         self.ct_diff = (_mean(ct_diff), _largest(ct_diff))
         self.cp_diff = (_mean(cp_diff), _largest(cp_diff))
-        self.eta_diff = _largest([q.engine.eff - q.reference.eta for q in counted])
+        # Efficiency only where both give thrust (near zero thrust it says
+        # little, and it changes sign with CT).
+        self.eta_diff = _largest([q.engine.eff - q.reference.eta for q in counted
+                                  if min(q.engine.ct, q.reference.ct) > metrics.MIN_CT
+                                  and min(q.engine.cp, q.reference.cp) > 0.0])
         # Reference points with an element that found no root or lies in the
         # turbulent wake state, over every analysed point.
         self.reference_flagged = sum(1 for q in self.pairs

@@ -314,6 +314,8 @@ class Rotor:
             w = new_w
             if settled:
                 break
+        else:
+            solved = False   # the resultant speed did not settle
         return ElementSolution(phi, a, a_swirl, w, cn, ct, solved)
 
 
