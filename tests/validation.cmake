@@ -26,6 +26,8 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME Validation.SectionGeometry
            COMMAND ${Python3_EXECUTABLE}
                    ${CMAKE_CURRENT_SOURCE_DIR}/validation/section_geometry_test.py)
+  add_test(NAME Validation.ReferenceBem
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/validation/reference_bem_test.py)
   add_test(NAME Validation.SameBladeTables
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/validation/reconcile_test.py)
 endif()
