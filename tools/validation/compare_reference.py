@@ -22,11 +22,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import assumptions  # noqa: E402
-import evaluation as ev  # noqa: E402
 import measured  # noqa: E402
 import metrics  # noqa: E402
-import reference_bem  # noqa: E402
 import validate  # noqa: E402
+from reference_comparison import Comparison  # noqa: E402
 
 # The run shown point by point.
 DETAIL_PROPELLER = "da4022_9x6.75_B2"
@@ -49,68 +48,6 @@ def _arguments(argv):
     a.add_argument("--elements", type=int, default=50,
                    help="blade elements of the reference (default %(default)s)")
     return a.parse_args(argv)
-
-
-class Pair:
-    """One measured point (J, CT, CP, eta) with the engine's result and the
-    reference's."""
-
-    def __init__(self, rpm, measured_point, engine, reference):
-        self.rpm, self.measured = rpm, measured_point
-        self.engine, self.reference = engine, reference
-
-    @property
-    def counted(self):
-        return metrics.counted(self.measured[0], self.measured[1])
-
-
-class Comparison:
-    """Engine and reference at every measured point of one propeller with
-    J >= the engine's lowest J."""
-
-    def __init__(self, ctx, prop, polars, offset, elements):
-        self.prop = prop
-        setup = ctx.setup(prop, pitch_offset=offset)
-        evaluation = ev.Evaluation(setup, with_static=False)
-        path = os.path.abspath(ctx.databases[assumptions.family_of(prop.name)])
-        if path not in polars:
-            polars[path] = reference_bem.PolarDatabase(path)
-        rotor = reference_bem.Rotor(setup.stations, prop.diameter, prop.blades, polars[path],
-                                    elements=elements)
-        self.pairs = [Pair(r.run.rpm, p, e, rotor.point(r.run.rpm, p[0], offset))
-                      for r in evaluation.runs for p, e in zip(r.run.points, r.results)
-                      if p[0] >= metrics.ENGINE_LOWEST_J]
-        counted = [q for q in self.pairs if q.counted]
-        self.counted = len(counted)
-        self.engine_ct = _mean(abs(q.engine.ct / q.measured[1] - 1) for q in counted)
-        self.engine_cp = _mean(abs(q.engine.cp / q.measured[2] - 1) for q in counted)
-        self.reference_ct = _mean(abs(q.reference.ct / q.measured[1] - 1) for q in counted)
-        self.reference_cp = _mean(abs(q.reference.cp / q.measured[2] - 1) for q in counted)
-        # In fractions of the measured value: the reference's own CT passes
-        # through zero near the measured points of least thrust.
-        ct_diff = [(q.engine.ct - q.reference.ct) / q.measured[1] for q in counted]
-        cp_diff = [(q.engine.cp - q.reference.cp) / q.measured[2] for q in counted]
-        self.ct_diff = (_mean(ct_diff), _largest(ct_diff))
-        self.cp_diff = (_mean(cp_diff), _largest(cp_diff))
-        # Efficiency only where both give thrust (near zero thrust it says
-        # little, and it changes sign with CT).
-        self.eta_diff = _largest([q.engine.eff - q.reference.eta for q in counted
-                                  if min(q.engine.ct, q.reference.ct) > metrics.MIN_CT
-                                  and min(q.engine.cp, q.reference.cp) > 0.0])
-        # Reference points with an element that found no root or lies in the
-        # turbulent wake state, over every analysed point.
-        self.reference_flagged = sum(1 for q in self.pairs
-                                     if q.reference.unsolved or q.reference.turbulent_wake)
-
-
-def _mean(values):
-    values = list(values)
-    return 100.0 * sum(values) / len(values) if values else float("nan")
-
-
-def _largest(values):
-    """The value of largest magnitude (signed), in percent for ratios."""
-    return 100.0 * max(values, key=abs) if values else float("nan")
 
 
 def _print_summary(comparisons, offset):

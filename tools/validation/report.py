@@ -279,7 +279,38 @@ def _zero_thrust_trend(lines, evaluations):
                         high.zero_measured, pred(low), pred(high),
                         high.zero_measured - low.zero_measured,
                         high.zero_predicted - low.zero_predicted))
-    lines += ["", LIMITS, ""]
+    lines.append("")
+
+
+def _reference(lines, comparisons):
+    """The engine against the blade-element momentum reference on the same
+    inputs."""
+    if not comparisons:
+        return
+    lines += ["An independent check of the model: a textbook blade-element momentum "
+              "analysis (`tools/validation/reference_bem.py`: annulus momentum with "
+              "Prandtl's tip and hub loss, %d blade elements) on the same stations, polar "
+              "database, lookup rules and atmosphere, at the same points "
+              "(`tools/validation/compare_reference.py` prints one run point by point). "
+              "Errors against the measurement as above; the differences are engine minus "
+              "reference in percent of the measured value (mean, and the largest), and the "
+              "largest efficiency difference where both predict thrust."
+              % comparisons[0].elements, "",
+              "| propeller | engine: mean CT / CP err % | reference: mean CT / CP err % "
+              "| CT difference % | CP difference % | largest η difference |",
+              "|---|---|---|---|---|---|"]
+    for c in comparisons:
+        lines.append("| %s | %.1f / %.1f | %.1f / %.1f | %+.1f (%+.1f) | %+.1f (%+.1f) | %+.3f |"
+                     % (c.prop.name, c.engine_ct, c.engine_cp, c.reference_ct,
+                        c.reference_cp, c.ct_diff[0], c.ct_diff[1], c.cp_diff[0],
+                        c.cp_diff[1], c.eta_diff / 100.0))
+    lines += ["", "Both analyses miss the measurements by about as much, so the misses come "
+              "from the inputs (blade angles, section polars, the APC sections), not from the "
+              "engine's wake model. On the DA propellers the engine gives a few per cent less "
+              "thrust and power than the reference: its radial integration (10 intervals, "
+              "\"fine\") takes 1.5 to 3 % off both, and on one point looked at station by "
+              "station (da4022_9x6.75_B2, 2018 RPM, J 0.304) its lifting line puts the inflow "
+              "angle 0.4 to 0.5° above the reference's from r/R 0.71 to 0.92.", ""]
 
 
 # What the measured data and the polars leave open; figures of the data
@@ -295,9 +326,9 @@ LIMITS = (
     "gives only 3 % more thrust (CT 0.1166 against 0.1128) at the same power (CP 0.0726 "
     "against 0.0729), where its chord is 29 % larger; the same DA4022 blades on 2, 3 and "
     "4-blade hubs step in CT by 1.32 and 1.60, which the analysis reproduces within 2 %. "
-    "The difference between those two blades' real angles is therefore likely 1.5 to 2° "
-    "larger than their tables say; the fitted offsets (table above) are of that size and "
-    "of opposite sign on the two blades.\n"
+    "The two blades' real angles therefore likely differ by more than their tables say; "
+    "the fitted offsets (table above) add 0.75 to 1° to that difference, with opposite "
+    "signs on the two blades.\n"
     "- Section polars at Reynolds numbers 2·10⁴ to 10⁵. The SDA1075 database is made at "
     "xfoil's Ncrit 3: its zero-lift angle stays within −1.35° to −1.62° from 2·10⁴ to "
     "10⁵ (thin-aerofoil value of its mean line −1.45°), where at Ncrit 7 laminar bubbles "
@@ -323,7 +354,7 @@ LIMITS = (
 
 
 def write(path, figures, evaluations, healths, families, sensitivities, fits=(),
-          fit_offsets=()):
+          fit_offsets=(), references=()):
     """The report and one figure per propeller."""
     os.makedirs(figures, exist_ok=True)
     link_dir = os.path.relpath(figures, os.path.dirname(os.path.abspath(path)))
@@ -338,6 +369,8 @@ def write(path, figures, evaluations, healths, families, sensitivities, fits=(),
     _sensitivity(lines, sensitivities)
     _fitted_angles(lines, fits, fit_offsets)
     _zero_thrust_trend(lines, evaluations)
+    _reference(lines, references)
+    lines += [LIMITS, ""]
     for e, h in zip(evaluations, healths):
         name = _figure(e, figures)
         _propeller(lines, e, h, link_dir + "/" + name)

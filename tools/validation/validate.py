@@ -41,6 +41,7 @@ import engine_run  # noqa: E402
 import evaluation as ev  # noqa: E402
 import measured  # noqa: E402
 import report  # noqa: E402
+from reference_comparison import Comparison  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -156,6 +157,10 @@ def _sensitivity(ctx, prop, base):
 FIT_OFFSETS = [0.25 * k for k in range(-8, 9)]
 
 
+# Blade elements of the blade-element momentum reference.
+REFERENCE_ELEMENTS = 50
+
+
 def _fitted(ctx, prop):
     """The offset, the same at every station, whose evaluation has the
     least sum of mean |CT| and |CP| errors, and that evaluation."""
@@ -230,7 +235,8 @@ def main(argv):
             if args.all_rpms:
                 _print_sweeps(ctx, props)
             return 0
-        evaluations, healths, sensitivities, fits = [], [], [], []
+        evaluations, healths, sensitivities, fits, references = [], [], [], [], []
+        polars = {}
         for prop in props:
             e = ev.Evaluation(ctx.setup(prop))
             evaluations.append(e)
@@ -239,9 +245,11 @@ def main(argv):
             fit = _fitted(ctx, prop)
             if fit:
                 fits.append(fit)
+            references.append(Comparison(ctx, prop, polars, 0.0, REFERENCE_ELEMENTS))
         report.write(args.report or os.path.join(ctx.root, "docs", "VALIDATION.md"),
                      args.figures or os.path.join(ctx.root, "docs", "validation"),
-                     evaluations, healths, ctx.families(), sensitivities, fits, FIT_OFFSETS)
+                     evaluations, healths, ctx.families(), sensitivities, fits, FIT_OFFSETS,
+                     references)
         return 0
     finally:
         if not args.work:
