@@ -45,26 +45,33 @@ def _arguments(argv):
                    help="only this propeller (table name without .txt); repeatable")
     a.add_argument("--offset", type=float, default=0.0, metavar="DEG",
                    help="blade-angle offset of both analyses, degrees (default 0)")
+    a.add_argument("--drag-factor", type=float, default=1.0, metavar="K",
+                   help="every drag coefficient of the reference times K (default 1)")
     a.add_argument("--elements", type=int, default=50,
                    help="blade elements of the reference (default %(default)s)")
     return a.parse_args(argv)
 
 
-def _print_summary(comparisons, offset):
+def _peak_range(errors):
+    return "%+.3f..%+.3f" % (min(errors), max(errors)) if errors else "-"
+
+
+def _print_summary(comparisons, offset, drag_factor):
     print("Engine and blade-element momentum reference against measurement, blade-angle "
-          "offset %+.2f deg" % offset)
+          "offset %+.2f deg, reference drag x %g" % (offset, drag_factor))
     print("errors: mean |X/X_measured - 1| %%; engine vs reference: (X_engine - X_reference)"
           "/X_measured %%, mean and largest; over the points with measured CT > %.2f, J >= %.2f"
           % (metrics.MIN_CT, metrics.ENGINE_LOWEST_J))
-    print("%-18s %4s | %7s %7s | %7s %7s | %7s %7s | %7s %7s | %6s | %s"
+    print("%-18s %4s | %7s %7s | %7s %7s | %7s %7s | %7s %7s | %6s | %-14s | %s"
           % ("propeller", "pts", "eng CT", "eng CP", "ref CT", "ref CP", "dCT avg", "dCT max",
-             "dCP avg", "dCP max", "max dη", "ref flagged"))
+             "dCP avg", "dCP max", "max dη", "ref peak-η err", "ref flagged"))
     for c in comparisons:
         print("%-18s %4d | %7.1f %7.1f | %7.1f %7.1f | %+7.1f %+7.1f | %+7.1f %+7.1f | "
-              "%+6.3f | %d/%d"
+              "%+6.3f | %-14s | %d/%d"
               % (c.prop.name, c.counted, c.engine_ct, c.engine_cp, c.reference_ct,
                  c.reference_cp, c.ct_diff[0], c.ct_diff[1], c.cp_diff[0], c.cp_diff[1],
-                 c.eta_diff / 100.0, c.reference_flagged, len(c.pairs)))
+                 c.eta_diff / 100.0, _peak_range(c.reference_peak_errors),
+                 c.reference_flagged, len(c.pairs)))
 
 
 def _print_detail(comparison, rpm):
@@ -89,8 +96,8 @@ def main(argv):
         if args.propeller:
             props = [p for p in props if p.name in args.propeller]
         polars = {}
-        comparisons = [Comparison(ctx, p, polars, args.offset, args.elements) for p in props]
-    _print_summary(comparisons, args.offset)
+        comparisons = [Comparison(ctx, p, polars, args.offset, args.elements, args.drag_factor) for p in props]
+    _print_summary(comparisons, args.offset, args.drag_factor)
     detail = next((c for c in comparisons if c.prop.name == DETAIL_PROPELLER), None)
     if detail is not None:
         _print_detail(detail, DETAIL_RPM)

@@ -27,7 +27,7 @@ class Comparison:
     """Engine and reference at every measured point of one propeller with
     J >= the engine's lowest J."""
 
-    def __init__(self, ctx, prop, polars, offset, elements):
+    def __init__(self, ctx, prop, polars, offset, elements, drag_factor=1.0):
         self.prop = prop
         self.elements = elements
         setup = ctx.setup(prop, pitch_offset=offset)
@@ -35,11 +35,25 @@ class Comparison:
         path = os.path.abspath(ctx.databases[assumptions.family_of(prop.name)])
         if path not in polars:
             polars[path] = reference_bem.PolarDatabase(path)
-        rotor = reference_bem.Rotor(setup.stations, prop.diameter, prop.blades, polars[path],
+        polar = polars[path]
+        if drag_factor != 1.0:
+            polar = _scaled_drag(polar, drag_factor)
+        rotor = reference_bem.Rotor(setup.stations, prop.diameter, prop.blades, polar,
                                     elements=elements)
         self.pairs = [Pair(r.run.rpm, p, e, rotor.point(r.run.rpm, p[0], offset))
                       for r in evaluation.runs for p, e in zip(r.run.points, r.results)
                       if p[0] >= metrics.ENGINE_LOWEST_J]
+        # The reference's peak-efficiency error of every run whose measured
+        # peak lies inside it (as the report compares the engine's).
+        self.reference_peak_errors = []
+        for r in evaluation.runs:
+            counted_points = [q for q in self.pairs
+                              if q.counted and any(q.measured is p for p in r.run.points)]
+            etas = [q.measured[3] for q in counted_points]
+            thrusting = [q.reference.eta for q in counted_points
+                         if q.reference.ct > 0.0 and q.reference.cp > 0.0]
+            if len(etas) > 2 and 0 < etas.index(max(etas)) < len(etas) - 1 and thrusting:
+                self.reference_peak_errors.append(max(thrusting) - max(etas))
         counted = [q for q in self.pairs if q.counted]
         self.counted = len(counted)
         self.engine_ct = mean_percent(abs(q.engine.ct / q.measured[1] - 1) for q in counted)
@@ -71,3 +85,12 @@ def mean_percent(values):
 def largest_percent(values):
     """The value of largest magnitude (signed), in percent for ratios."""
     return 100.0 * max(values, key=abs) if values else float("nan")
+
+
+def _scaled_drag(polar, factor):
+    """The polar with every drag coefficient times `factor` (a rougher
+    section than the database's)."""
+    def scaled(alpha, reynolds, mach, tc, camber):
+        cl, cd = polar(alpha, reynolds, mach, tc, camber)
+        return cl, factor * cd
+    return scaled
