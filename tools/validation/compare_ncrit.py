@@ -61,7 +61,7 @@ def figures(ctx, props):
     rows = []
     for prop in props:
         e = ev.Evaluation(ctx.setup(prop), with_static=False)
-        _, fit = validate._fitted(ctx, prop)
+        _, fit = validate.fitted(ctx, prop)
         rows.append((e.pooled.mean_ct, e.pooled.mean_cp,
                      e.trend_predicted / e.trend_measured, zero_thrust_drift(e),
                      fit.pooled.mean_ct, fit.pooled.mean_cp, fit.worst_peak, fit.worst_zero))
@@ -96,7 +96,7 @@ def main(argv):
             options = ["--root", args.root, "--family-database", "SDA1075=" + database]
             if args.driver:
                 options += ["--driver", args.driver]
-            ctx = validate.Context(validate._arguments(options),
+            ctx = validate.Context(validate.parse_arguments(options),
                                    os.path.join(work, "ncrit%g" % ncrit))
             f = figures(ctx, props)
             print("| %g | %.1f / %.1f | %.2f | %.3f | %.1f / %.1f | %.3f | %.3f |"

@@ -46,7 +46,7 @@ from reference_comparison import Comparison  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def _arguments(argv):
+def parse_arguments(argv):
     a = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     a.add_argument("--root", default=ROOT, help="repository root (default: %(default)s)")
     a.add_argument("--driver", help="the skarvel driver (default: ROOT/build/skarvel)")
@@ -156,12 +156,11 @@ def _sensitivity(ctx, prop, base):
 # uncertainty of the measured angles at 1 to 3°.
 FIT_OFFSETS = [0.25 * k for k in range(-8, 9)]
 
-
 # Blade elements of the blade-element momentum reference.
 REFERENCE_ELEMENTS = 50
 
 
-def _fitted(ctx, prop):
+def fitted(ctx, prop):
     """The offset, the same at every station, whose evaluation has the
     least sum of mean |CT| and |CP| errors, and that evaluation."""
     best = None
@@ -220,7 +219,7 @@ def _check(ctx, props, args):
 
 
 def main(argv):
-    args = _arguments(argv)
+    args = parse_arguments(argv)
     work = args.work or tempfile.mkdtemp(prefix="skv_")
     try:
         ctx = Context(args, work)
@@ -242,7 +241,7 @@ def main(argv):
             evaluations.append(e)
             healths.append(ev.Health(e.setup, e))
             sensitivities.append(_sensitivity(ctx, prop, e))
-            fit = _fitted(ctx, prop)
+            fit = fitted(ctx, prop)
             if fit:
                 fits.append(fit)
             references.append(Comparison(ctx, prop, polars, 0.0, REFERENCE_ELEMENTS))
