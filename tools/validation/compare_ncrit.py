@@ -47,11 +47,10 @@ def zero_thrust_drift(e):
     """Predicted minus measured change of zero-thrust J from the lowest-
     to the highest-RPM run that both reach zero thrust (None without two
     such runs)."""
-    runs = sorted((r for r in e.runs if r.zero_measured is not None
-                   and r.zero_predicted is not None), key=lambda r: r.run.rpm)
-    if len(runs) < 2:
+    ends = e.zero_thrust_ends()
+    if ends is None:
         return None
-    low, high = runs[0], runs[-1]
+    low, high = ends
     return ((high.zero_predicted - low.zero_predicted)
             - (high.zero_measured - low.zero_measured))
 

@@ -34,15 +34,7 @@ DETAIL_RPM = 4042
 
 def _arguments(argv):
     a = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    a.add_argument("--root", default=validate.ROOT, help="repository root (default: %(default)s)")
-    a.add_argument("--driver", help="the skarvel driver (default: ROOT/build/skarvel)")
-    a.add_argument("--database", help="polar database for every family")
-    a.add_argument("--family-database", action="append", default=[], metavar="FAMILY=PATH",
-                   help="polar database of one family (%s)" % ", ".join(
-                       sorted(assumptions.FAMILIES)))
-    a.add_argument("--work", help="working directory for the jobs (default: a temporary one)")
-    a.add_argument("--propeller", action="append", default=[],
-                   help="only this propeller (table name without .txt); repeatable")
+    validate.add_setup_arguments(a)
     a.add_argument("--offset", type=float, default=0.0, metavar="DEG",
                    help="blade-angle offset of both analyses, degrees (default 0)")
     a.add_argument("--drag-factor", type=float, default=1.0, metavar="K",

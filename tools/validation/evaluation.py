@@ -106,6 +106,14 @@ class Evaluation:
                       and (self.trend_measured > 0) == (self.trend_predicted > 0)),
         }
 
+    def zero_thrust_ends(self):
+        """The lowest- and the highest-RPM run that reach zero thrust in the
+        measurement and in the prediction, or None without two such runs."""
+        runs = sorted((r for r in self.runs
+                       if r.zero_measured is not None and r.zero_predicted is not None),
+                      key=lambda r: r.run.rpm)
+        return (runs[0], runs[-1]) if len(runs) > 1 else None
+
     def runs_by_run(self):
         return [r.run for r in self.runs]
 

@@ -265,12 +265,10 @@ def _zero_thrust_trend(lines, evaluations):
               "| propeller | RPM | measured J₀ | predicted J₀ | change, measured / predicted |",
               "|---|---|---|---|---|"]
     for e in evaluations:
-        runs = sorted((r for r in e.runs
-                       if r.zero_measured is not None and r.zero_predicted is not None),
-                      key=lambda r: r.run.rpm)
-        if len(runs) < 2:
+        ends = e.zero_thrust_ends()
+        if ends is None:
             continue
-        low, high = runs[0], runs[-1]
+        low, high = ends
 
         def pred(r):
             return "%.3f%s" % (r.zero_predicted, "*" if r.zero_extrapolated else "")

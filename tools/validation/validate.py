@@ -46,19 +46,25 @@ from reference_comparison import Comparison  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def parse_arguments(argv):
-    a = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def add_setup_arguments(a):
+    """The options that set up the propellers' analyses (Context): root,
+    driver, databases, work directory, the propellers to run."""
     a.add_argument("--root", default=ROOT, help="repository root (default: %(default)s)")
     a.add_argument("--driver", help="the skarvel driver (default: ROOT/build/skarvel)")
     a.add_argument("--database", help="polar database for every family")
     a.add_argument("--family-database", action="append", default=[], metavar="FAMILY=PATH",
                    help="polar database of one family (%s)" % ", ".join(
                        sorted(assumptions.FAMILIES)))
-    a.add_argument("--report", help="report path (default: ROOT/docs/VALIDATION.md)")
-    a.add_argument("--figures", help="figure directory (default: ROOT/docs/validation)")
     a.add_argument("--work", help="working directory for the jobs (default: a temporary one)")
     a.add_argument("--propeller", action="append", default=[],
                    help="only this propeller (table name without .txt); repeatable")
+
+
+def parse_arguments(argv):
+    a = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    add_setup_arguments(a)
+    a.add_argument("--report", help="report path (default: ROOT/docs/VALIDATION.md)")
+    a.add_argument("--figures", help="figure directory (default: ROOT/docs/validation)")
     a.add_argument("--health-only", action="store_true",
                    help="print only the solver-health figures")
     a.add_argument("--all-rpms", action="store_true",
