@@ -3,10 +3,10 @@
 // database.
 #include <benchmark/benchmark.h>
 
-#include "compute/binary_file.h"
-#include "compute/clcd.h"
-#include "compute/engine_state.h"
-#include "compute/polar_tables.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
+#include "compute/polar/clcd.h"
+#include "compute/polar/polar_tables.h"
 
 namespace {
 

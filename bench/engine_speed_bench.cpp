@@ -21,7 +21,7 @@
 #include <boost/filesystem.hpp>
 
 #include "bench/example_projects.h"
-#include "compute/proprun.h"
+#include "compute/driver/proprun.h"
 #include "design/except.h"
 #include "design/skarvel_main.h"
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "compute/proprun.h"
+#include "compute/driver/proprun.h"
 #include "tests/synthetic_polar.h"
 
 namespace {

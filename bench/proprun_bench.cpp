@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/proprun.h"
-#include "compute/report_keys.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
+#include "compute/driver/proprun.h"
 #include "tests/synthetic_polar.h"
 
 namespace {

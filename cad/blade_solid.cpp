@@ -30,8 +30,8 @@
 
 #include <cmath>
 
-#include "design/blade_sections.h"
-#include "design/blade_surface.h"
+#include "export/blade_sections.h"
+#include "export/blade_surface.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "design/blade_geometry.h"
+#include "export/blade_geometry.h"
 
 // Radial distance between two lofted sections at most, as a fraction of
 // the tip radius: the loft is smooth between sections, so it needs far

@@ -15,7 +15,7 @@
 #include <fstream>
 
 #include "cad/blade_solid.h"
-#include "design/blade_sections.h"
+#include "export/blade_sections.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "design/blade_geometry.h"
+#include "export/blade_geometry.h"
 
 struct StepPaths {
     std::string blade;  // the first blade

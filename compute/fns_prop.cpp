@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "compute/deck_reader.h"
-#include "compute/engine_constants.h"
-#include "compute/engine_state.h"
+#include "compute/base/deck_reader.h"
+#include "compute/base/engine_constants.h"
+#include "compute/base/engine_state.h"
 
 namespace {
 

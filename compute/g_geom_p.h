@@ -21,9 +21,9 @@
 //   loadPolarDatabase  the engine's polar flag: read the tables from
 //                 POLAR_FILE while it is true, clear it after a good read.
 // The lifting-line solver gopt_1__ needs its own collocation storage and
-// first-call flag: a LiftingLineWork (compute/lifting_line.h) owned by the
+// first-call flag: a LiftingLineWork (compute/lifting_line/lifting_line.h) owned by the
 // analysis, with its flag set to 1 at entry. The capacities come from
-// compute/lifting_line.h.
+// compute/lifting_line/lifting_line.h.
 // Returns 0; failures are an ERROR_FILE line and a non-zero except_.
 int g_geom__(float* coefficients, float* matrix, float* rhs, float* solution, int* pivots,
              int* numm1, bool* loadPolarDatabase);

@@ -8,15 +8,15 @@
 #include <ostream>
 #include <string>
 
-#include "compute/clcd.h"
-#include "compute/deck_reader.h"
-#include "compute/design_velocity_scale.h"
-#include "compute/engine_constants.h"
-#include "compute/engine_state.h"
-#include "compute/gauss_rule.h"
-#include "compute/interpolate.h"
-#include "compute/polar_tables.h"
-#include "compute/report_keys.h"
+#include "compute/base/deck_reader.h"
+#include "compute/base/engine_constants.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
+#include "compute/lifting_line/design_velocity_scale.h"
+#include "compute/numerics/gauss_rule.h"
+#include "compute/numerics/interpolate.h"
+#include "compute/polar/clcd.h"
+#include "compute/polar/polar_tables.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ class Get_Design_CLCD;
 // leaves the stream before the case-end marker 888.888.
 //   coefficients      the driver's coefficient vector: coefficients[n-1] is
 //                     the coefficient of sin(n*phi), n = 1..s123_.NUMM1
-//                     (capacity kMaxCoefficients, compute/lifting_line.h);
+//                     (capacity kMaxCoefficients, compute/lifting_line/lifting_line.h);
 //   loadPolarDatabase the engine's polar flag: when true the routine reads the
 //                     polar tables from POLAR_FILE (opened by the driver) into
 //                     `polar` and clears the flag after a successful read.
@@ -45,7 +45,7 @@ int thck_(float* thickness, int32_t* count, float* radii, float* cl, float* defa
 // `retry` is 0 on the first call of a case (the attack-angle bracket is
 // fixed then) and set to 1; `scratch` is not used. *V is the speed the
 // design's velocities are fractions of: the forward speed, or the tip speed
-// in the tip-speed form (compute/design_velocity_scale.h).
+// in the tip-speed form (compute/lifting_line/design_velocity_scale.h).
 int calculate_geometry(float* coefficients, float* velDefect, float* V, float* cl, float* chords,
                        float* D, int* thicknessGiven, float* defaultTc, int* retry, float* a,
                        float* nu, float* cdmin, float* camber, float* scratch, float* stallCl,

@@ -1,9 +1,9 @@
 #include "compute/rdhead.h"
 
-#include "compute/binary_file.h"
-#include "compute/compute_failure.h"
-#include "compute/engine_constants.h"
-#include "compute/engine_state.h"
+#include "compute/base/compute_failure.h"
+#include "compute/base/engine_constants.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
 
 namespace {
 

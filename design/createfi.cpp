@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "compute/checked_output.h"
-#include "compute/report_keys.h"
-#include "design/deck_title.h"
+#include "compute/base/checked_output.h"
+#include "compute/base/report_keys.h"
+#include "design/base/write_failure.h"
 #include "design/except.h"
 #include "design/getperf.h"
-#include "design/write_failure.h"
+#include "design/jobs/deck_title.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "design/base/job_records.h"
 #include "design/except.h"
-#include "design/job_records.h"
 
 class Scan;
 

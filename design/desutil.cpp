@@ -2,9 +2,9 @@
 // two directory helpers.
 #include "design/desutil.h"
 
+#include "design/base/operation_trace.h"
 #include "design/except.h"
-#include "design/operation_trace.h"
-#include "design/platform.h"
+#include "design/platform/platform.h"
 
 std::string InitSkarvel::TempPathName;
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "design/fixed_text.h"
-#include "design/job_records.h"
+#include "design/base/fixed_text.h"
+#include "design/base/job_records.h"
 
-struct TEnumPair;  // one entry of a unit selection list (design/units.h)
+struct TEnumPair;  // one entry of a unit selection list (design/jobs/units.h)
 
 class CreatePerformanceFile;
 class CreateBladesFile;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "design/job_records.h"
+#include "design/base/job_records.h"
 
 // Spacing of the curve parameter values along the knot range.
 enum Distribution {

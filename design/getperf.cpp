@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "compute/hover_figure_of_merit.h"
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
+#include "compute/lifting_line/hover_figure_of_merit.h"
 #include "design/except.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
+#include "design/base/job_records.h"
 #include "design/except.h"
-#include "design/job_records.h"
 
 // What a scanner looks for.
 struct Key {

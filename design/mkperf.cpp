@@ -1,8 +1,8 @@
 #include "design/mkperf.h"
 
-#include "design/deck_title.h"
+#include "design/base/write_failure.h"
 #include "design/except.h"
-#include "design/write_failure.h"
+#include "design/jobs/deck_title.h"
 
 namespace {
 

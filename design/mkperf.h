@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "compute/checked_output.h"
-#include "design/job_records.h"
+#include "compute/base/checked_output.h"
+#include "design/base/job_records.h"
 
 class CreatePerformanceFile {
 public:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iomanip>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
 #include "design/except.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "compute/checked_output.h"
-#include "design/job_records.h"
-#include "design/write_failure.h"
+#include "compute/base/checked_output.h"
+#include "design/base/job_records.h"
+#include "design/base/write_failure.h"
 
 // Raised when a plot or report file cannot be opened (the notices, with the
 // file and the system's reason, are in the log); `path` names the file.

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "design/cell_number.h"
+#include "design/base/cell_number.h"
 #include "design/desutil.h"
 #include "design/except.h"
-#include "design/platform.h"
+#include "design/platform/platform.h"
 
 const char* const srvVersionID = "v0.2.2 (Beta)";
 

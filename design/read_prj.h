@@ -25,7 +25,7 @@
 #include <sstream>
 #include <string>
 
-#include "design/fixed_text.h"
+#include "design/base/fixed_text.h"
 
 class BuildDesignFile;
 class BuildPerformanceFile;

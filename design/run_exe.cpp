@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string>
 
-#include "compute/proprun.h"
+#include "compute/driver/proprun.h"
+#include "design/base/write_failure.h"
 #include "design/except.h"
-#include "design/write_failure.h"
 
 namespace {
 

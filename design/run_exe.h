@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compute/checked_output.h"
+#include "compute/base/checked_output.h"
 
 class RunBlades {
 public:

@@ -8,7 +8,7 @@
 
 #include "design/desutil.h"
 #include "design/except.h"
-#include "design/platform.h"
+#include "design/platform/platform.h"
 #include "design/read_prj.h"
 
 skarvelHostInterface* theHostInterface = nullptr;

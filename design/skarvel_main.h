@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "design/job_records.h"
+#include "design/base/job_records.h"
 #include "design/read_prj.h"
 
 class BuildDesignFile;

@@ -17,12 +17,12 @@
 #include <tuple>
 #include <vector>
 
-#include "compute/engine_threads.h"
-#include "design/blade_export.h"
-#include "design/blade_sections.h"
-#include "design/platform.h"
-#include "design/report_geometry.h"
-#include "design/result_rows.h"
+#include "compute/threads/engine_threads.h"
+#include "design/platform/platform.h"
+#include "design/results/result_rows.h"
+#include "export/blade_export.h"
+#include "export/blade_sections.h"
+#include "export/report_geometry.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_file.h"

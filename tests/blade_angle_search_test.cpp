@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/blade_angle_search.h"
-#include "compute/engine_state.h"
+#include "compute/analysis/blade_angle_search.h"
+#include "compute/base/engine_state.h"
 #include "tests/case_name.h"
 #include "tests/test_support.h"
 

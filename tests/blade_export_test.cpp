@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "design/blade_export.h"
-#include "design/blade_sections.h"
-#include "design/report_geometry.h"
+#include "export/blade_export.h"
+#include "export/blade_sections.h"
+#include "export/report_geometry.h"
 #include "tests/example_blade.h"
 #include "tests/job_fixture.h"
 

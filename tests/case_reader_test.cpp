@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "compute/case_reader.h"
-#include "compute/engine_state.h"
-#include "compute/gauss_rule.h"
+#include "compute/base/engine_state.h"
+#include "compute/driver/case_reader.h"
+#include "compute/numerics/gauss_rule.h"
 #include "tests/test_support.h"
 
 namespace {

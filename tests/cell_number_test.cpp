@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "design/cell_number.h"
+#include "design/base/cell_number.h"
 #include "design/except.h"
 #include "tests/case_name.h"
 

@@ -1,4 +1,4 @@
-#include "compute/clcd.h"
+#include "compute/polar/clcd.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "compute/engine_state.h"
-#include "compute/polar_tables.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/polar_tables.h"
 #include "compute/rdhead.h"
 #include "tests/case_name.h"
 #include "tests/polar_file_builder.h"

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "compute/report_keys.h"
-#include "design/job_progress.h"
+#include "compute/base/report_keys.h"
+#include "design/jobs/job_progress.h"
 #include "tests/case_name.h"
 #include "tests/job_fixture.h"
 

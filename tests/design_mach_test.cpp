@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
 #include "tests/engine_decks.h"
 #include "tests/synthetic_polar.h"
 

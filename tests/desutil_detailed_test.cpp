@@ -8,7 +8,7 @@
 
 #include "design/desutil.h"
 #include "design/except.h"
-#include "design/units.h"
+#include "design/jobs/units.h"
 #include "tests/project_fixture.h"
 
 namespace {

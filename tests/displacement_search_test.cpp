@@ -1,6 +1,6 @@
 // The search for a tip-speed-form rigid helix's displacement velocity, on
 // loadings given as functions of it.
-#include "compute/displacement_search.h"
+#include "compute/lifting_line/displacement_search.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/proprun.h"
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
+#include "compute/driver/proprun.h"
 #include "tests/test_support.h"
 
 namespace engine_test {

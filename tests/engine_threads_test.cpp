@@ -10,8 +10,8 @@
 
 #include <boost/filesystem.hpp>
 
-#include "compute/engine_threads.h"
-#include "compute/proprun.h"
+#include "compute/driver/proprun.h"
+#include "compute/threads/engine_threads.h"
 #include "tests/job_fixture.h"
 
 namespace {

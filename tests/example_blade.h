@@ -2,7 +2,7 @@
 // of the export tests that need no job run.
 #pragma once
 
-#include "design/blade_geometry.h"
+#include "export/blade_geometry.h"
 
 namespace skarvel_test {
 

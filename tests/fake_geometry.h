@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
 #include "compute/make_geo.h"
 
 namespace engine_test {

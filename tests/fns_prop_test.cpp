@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
 #include "compute/fns_prop.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
 #include "design/except.h"
 #include "design/getperf.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "compute/html_text.h"
+#include "compute/base/html_text.h"
 
 namespace {
 

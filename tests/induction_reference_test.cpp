@@ -1,4 +1,4 @@
-// The induction factors of compute/induct.cpp against theory: a numerical
+// The induction factors of compute/lifting_line/induct.cpp against theory: a numerical
 // Biot-Savart integration, in double precision, of the B semi-infinite
 // helical vortices that trail from a lifting line.
 //
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/engine_state.h"
-#include "compute/induct.h"
+#include "compute/base/engine_state.h"
+#include "compute/lifting_line/induct.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_P(InductionReference, FactorsMatchTheBiotSavartIntegralOfTheHelices) {
             }
 }
 
-// The accuracy of each branch, as its comment in compute/induct.cpp states it.
+// The accuracy of each branch, as its comment in compute/lifting_line/induct.cpp states it.
 // Blade-normal helices (working angle within 0.009 rad of 90 degrees) are
 // straight axial vortices: the 2D sums of B point vortices, exact but for
 // terms of order cot(beta) (the axial factor, of that order, is dropped

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/interpolate.h"
+#include "compute/base/engine_state.h"
+#include "compute/numerics/interpolate.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "design/result_rows.h"
+#include "design/results/result_rows.h"
 #include "tests/project_fixture.h"
 #include "tests/synthetic_polar.h"
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/lifting_line.h"
-#include "compute/linear_solve.h"
+#include "compute/base/engine_state.h"
+#include "compute/lifting_line/lifting_line.h"
+#include "compute/numerics/linear_solve.h"
 #include "tests/engine_decks.h"
 
 namespace {

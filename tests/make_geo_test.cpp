@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "compute/clcd.h"
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
 #include "compute/make_geo.h"
-#include "compute/report_keys.h"
+#include "compute/polar/clcd.h"
 #include "design/fit.h"
 #include "design/getperf.h"
 #include "tests/case_name.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "design/modified_utf8.h"
+#include "design/boundary/modified_utf8.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "design/base/operation_trace.h"
 #include "design/except.h"
-#include "design/operation_trace.h"
 
 namespace {
 

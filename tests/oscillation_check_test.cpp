@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "compute/oscillation_check.h"
-#include "compute/wrap_around.h"
+#include "compute/analysis/oscillation_check.h"
+#include "compute/analysis/wrap_around.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
 #include "tests/test_support.h"
 
 namespace skarvel_test {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "design/base/job_records.h"
 #include "design/fit.h"
 #include "design/getperf.h"
-#include "design/job_records.h"
 #include "design/mkperf.h"
 #include "tests/engine_decks.h"
 #include "tests/synthetic_polar.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "design/run_warnings.h"
+#include "design/jobs/run_warnings.h"
 #include "tests/case_name.h"
 #include "tests/job_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/perf_report_frame.h"
+#include "compute/analysis/perf_report_frame.h"
+#include "compute/base/engine_state.h"
 #include "tests/output_capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "compute/engine_state.h"
-#include "compute/perf_report.h"
-#include "compute/report_keys.h"
+#include "compute/analysis/perf_report.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
 #include "tests/output_capture.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include <unistd.h>
 
-#include "compute/binary_file.h"
-#include "compute/clcd.h"
-#include "compute/ctcp_convergence.h"
-#include "compute/engine_state.h"
-#include "compute/perf_station.h"
-#include "compute/polar_tables.h"
-#include "compute/wake_convergence.h"
+#include "compute/analysis/ctcp_convergence.h"
+#include "compute/analysis/perf_station.h"
+#include "compute/analysis/wake_convergence.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
+#include "compute/polar/clcd.h"
+#include "compute/polar/polar_tables.h"
 #include "tests/synthetic_polar.h"
 #include "tests/test_support.h"
 

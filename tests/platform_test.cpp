@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "design/platform.h"
+#include "design/platform/platform.h"
 #include "tests/test_support.h"
 
 namespace {

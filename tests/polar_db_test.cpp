@@ -11,10 +11,10 @@
 #include <sstream>
 #include <vector>
 
-#include "compute/binary_file.h"
-#include "compute/clcd.h"
-#include "compute/engine_state.h"
-#include "compute/polar_tables.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
+#include "compute/polar/clcd.h"
+#include "compute/polar/polar_tables.h"
 #include "compute/rdhead.h"
 #include "tests/polar_file_builder.h"
 

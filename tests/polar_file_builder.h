@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "compute/binary_file.h"
-#include "compute/engine_state.h"
-#include "compute/polar_tables.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
+#include "compute/polar/polar_tables.h"
 #include "tests/test_support.h"
 
 namespace polar_builder {

@@ -1,4 +1,4 @@
-#include "compute/polar_tables.h"
+#include "compute/polar/polar_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "compute/binary_file.h"
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
 #include "compute/rdhead.h"
 #include "tests/polar_file_builder.h"
 

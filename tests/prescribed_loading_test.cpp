@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/loading_integrals.h"
+#include "compute/base/engine_state.h"
+#include "compute/lifting_line/loading_integrals.h"
 #include "tests/engine_decks.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/proprun.h"
-#include "compute/report_keys.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
+#include "compute/driver/proprun.h"
 #include "tests/engine_decks.h"
 #include "tests/fake_geometry.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
 #include "design/desutil.h"
 #include "design/except.h"
-#include "design/ranking.h"
+#include "design/jobs/ranking.h"
 #include "test_support.h"
 
 namespace {

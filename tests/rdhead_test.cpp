@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compute/engine_state.h"
+#include "compute/base/engine_state.h"
 #include "tests/polar_file_builder.h"
 
 using polar_builder::Build;

@@ -1,7 +1,7 @@
 // Summary rows read back from a result page.
 #include <gtest/gtest.h>
 
-#include "design/result_rows.h"
+#include "design/results/result_rows.h"
 #include "tests/test_support.h"
 
 namespace {

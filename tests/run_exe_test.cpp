@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compute/engine_state.h"
-#include "compute/report_keys.h"
+#include "compute/base/engine_state.h"
+#include "compute/base/report_keys.h"
 #include "design/except.h"
 #include "design/run_exe.h"
 #include "tests/engine_decks.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "design/section_shape.h"
+#include "export/section_shape.h"
 #include "tests/test_support.h"
 
 namespace {

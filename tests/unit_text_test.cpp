@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "design/units.h"
+#include "design/jobs/units.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "design/except.h"
-#include "design/units.h"
+#include "design/jobs/units.h"
 #include "tests/case_name.h"
 #include "tests/project_fixture.h"
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "compute/checked_output.h"
-#include "compute/proprun.h"
-#include "compute/report_keys.h"
+#include "compute/base/checked_output.h"
+#include "compute/base/report_keys.h"
+#include "compute/driver/proprun.h"
 #include "tests/engine_decks.h"
 #include "tests/job_fixture.h"
 

@@ -15,7 +15,7 @@
 
 #include "cad/blade_solid.h"
 #include "cad/step_file.h"
-#include "design/blade_export.h"
+#include "export/blade_export.h"
 #include "tests/example_blade.h"
 #include "tests/test_support.h"
 

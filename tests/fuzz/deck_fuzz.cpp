@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compute/proprun.h"
+#include "compute/driver/proprun.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "compute/report_keys.h"
+#include "compute/base/report_keys.h"
+#include "design/base/job_records.h"
 #include "design/except.h"
 #include "design/getperf.h"
-#include "design/job_records.h"
-#include "design/result_rows.h"
+#include "design/results/result_rows.h"
 #include "tests/fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

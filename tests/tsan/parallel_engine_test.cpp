@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "compute/engine_threads.h"
+#include "compute/threads/engine_threads.h"
 #include "tests/project_fixture.h"
 
 namespace {

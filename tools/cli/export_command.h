@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cad/step_file.h"
-#include "design/blade_export.h"
-#include "design/blade_geometry.h"
-#include "design/result_rows.h"
+#include "design/results/result_rows.h"
+#include "export/blade_export.h"
+#include "export/blade_geometry.h"
 
 // Which blade is exported: the best candidate of a design run, or the
 // project's blade geometry (analysed at its performance points).

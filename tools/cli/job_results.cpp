@@ -6,15 +6,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "compute/hover_figure_of_merit.h"
-#include "design/report_geometry.h"
+#include "compute/lifting_line/hover_figure_of_merit.h"
+#include "export/report_geometry.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Labels of the performance report (compute/perf_report.cpp,
-// compute/perf_report_frame.cpp); the tests read a page the engine wrote.
+// Labels of the performance report (compute/analysis/perf_report.cpp,
+// compute/analysis/perf_report_frame.cpp); the tests read a page the engine wrote.
 constexpr char kConditionLabel[] = "========== CONDITION ";
 constexpr char kBetaLabel[] = "  BETA = ";
 constexpr char kThrustLabel[] = ", THRUST = ";

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "design/blade_geometry.h"
-#include "design/result_rows.h"
+#include "design/results/result_rows.h"
+#include "export/blade_geometry.h"
 
 // One station of the radial distributions of a point (the page's two
 // tables joined by r/R; stations of the first table only have no section

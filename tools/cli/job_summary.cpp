@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "compute/hover_figure_of_merit.h"
-#include "compute/report_keys.h"
-#include "design/report_geometry.h"
-#include "design/run_warnings.h"
+#include "compute/base/report_keys.h"
+#include "compute/lifting_line/hover_figure_of_merit.h"
+#include "design/jobs/run_warnings.h"
+#include "export/report_geometry.h"
 
 namespace {
 

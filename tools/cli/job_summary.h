@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "design/job_records.h"
-#include "design/result_rows.h"
+#include "design/base/job_records.h"
+#include "design/results/result_rows.h"
 
 // One design candidate as the performance comparison report ranks it.
 struct RankedCandidate {

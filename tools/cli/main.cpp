@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "compute/engine_threads.h"
-#include "design/blade_sections.h"
-#include "design/job_progress.h"
-#include "design/platform.h"
-#include "design/report_geometry.h"
+#include "compute/threads/engine_threads.h"
+#include "design/jobs/job_progress.h"
+#include "design/platform/platform.h"
+#include "export/blade_sections.h"
+#include "export/report_geometry.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_commands.h"

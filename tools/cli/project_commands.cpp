@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "design/blade_geometry.h"
-#include "design/report_geometry.h"
+#include "export/blade_geometry.h"
+#include "export/report_geometry.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/project_templates.h"
 #include "tools/cli/project_text.h"

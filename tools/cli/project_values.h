@@ -1,7 +1,7 @@
 // A project as the values of the project text (SETUP_PROJECT), in the
 // library's own terms: every value is the text the library reads, every
 // unit the position of its entry in the library's unit selection lists
-// (design/units.h). The project text and the named project file are two
+// (design/jobs/units.h). The project text and the named project file are two
 // spellings of it (tools/cli/project_text.*, tools/cli/project_toml.*).
 #pragma once
 

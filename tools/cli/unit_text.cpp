@@ -16,7 +16,7 @@ struct Spelling {
     bool canonical;  // the spelling written for its list entry
 };
 
-// Factors to SI are those the library converts with (design/units.cpp),
+// Factors to SI are those the library converts with (design/jobs/units.cpp),
 // so that a value moved between units lands where the library puts it.
 const Spelling kSpellings[] = {
     {Quantity::Speed, "kn", 0, 1, true},

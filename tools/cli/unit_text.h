@@ -1,7 +1,7 @@
 // Values with units as a project file writes them ("0.5 m", "20 m/s",
 // "300 W", "8000 ft"): the units each kind of value accepts, and how a
 // value in one of them becomes a number in an entry of the library's unit
-// selection lists (design/units.h).
+// selection lists (design/jobs/units.h).
 #pragma once
 
 #include <string>

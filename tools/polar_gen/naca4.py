@@ -1,7 +1,7 @@
 """NACA 4-digit sections from their analytic definition, for any maximum
 camber (fraction of chord), camber position and thickness-to-chord ratio.
 
-The blade export (design/section_shape.cpp) builds its sections from the
+The blade export (export/section_shape.cpp) builds its sections from the
 same formulas and constants, so that an exported blade has the sections
 the database describes; tests/section_shape_test.cpp compares the two."""
 import math

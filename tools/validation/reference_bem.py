@@ -51,7 +51,7 @@ class Atmosphere:
 # Sea level of the standard atmosphere as the engine takes it for the
 # validation projects (atmosphere <0>, altitude 0): the values printed under
 # BASIC INPUTS on the performance page of every validation job, computed by
-# the host's standard-atmosphere gas properties (design/units.cpp) at
+# the host's standard-atmosphere gas properties (design/jobs/units.cpp) at
 # 519 degrees Rankine = 288.333 K: rho = 1.2262 kg/m^3,
 # nu = mu / rho = 1.45854e-5 m^2/s, a = sqrt(401.94 T) = 340.43 m/s.
 SEA_LEVEL = Atmosphere(1.2262, 1.45854e-5, 340.43)

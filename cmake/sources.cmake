@@ -1,0 +1,111 @@
+# The sources of the library and of the blade export, named folder by
+# folder from the lowest layer up (tools/check_layers.py holds the ranks).
+# A source file under design/, compute/ or export/ that no list names stops
+# the configuration, so that a file moved or added cannot silently leave
+# the build.
+
+set(SKARVEL_ENGINE_SOURCES
+    compute/base/checked_output.cpp
+    compute/base/compute_failure.cpp
+    compute/base/deck_reader.cpp
+    compute/base/engine_state.cpp
+    compute/base/html_text.cpp
+    compute/numerics/gauss_rule.cpp
+    compute/numerics/interpolate.cpp
+    compute/numerics/linear_solve.cpp
+    compute/polar/binary_file.cpp
+    compute/polar/clcd.cpp
+    compute/polar/polar_tables.cpp
+    compute/rdhead.cpp
+    compute/threads/engine_threads.cpp
+    compute/lifting_line/design_report.cpp
+    compute/lifting_line/design_velocity_scale.cpp
+    compute/lifting_line/displacement_search.cpp
+    compute/lifting_line/grid_radius.cpp
+    compute/lifting_line/hover_figure_of_merit.cpp
+    compute/lifting_line/induct.cpp
+    compute/lifting_line/lifting_line.cpp
+    compute/lifting_line/loading_integrals.cpp
+    compute/lifting_line/momentum_inflow.cpp
+    compute/lifting_line/prescribed_loading.cpp
+    compute/analysis/blade_angle_search.cpp
+    compute/analysis/ctcp_convergence.cpp
+    compute/analysis/oscillation_check.cpp
+    compute/analysis/perf_report.cpp
+    compute/analysis/perf_report_frame.cpp
+    compute/analysis/perf_station.cpp
+    compute/analysis/wake_convergence.cpp
+    compute/fns_prop.cpp
+    compute/g_geom_p.cpp
+    compute/make_geo.cpp
+    compute/driver/case_reader.cpp
+    compute/driver/parallel_cases.cpp
+    compute/driver/proprun.cpp)
+
+set(SKARVEL_HOST_SOURCES
+    design/base/cell_number.cpp
+    design/base/length_unit.cpp
+    design/base/operation_trace.cpp
+    design/base/result_file.cpp
+    design/base/write_failure.cpp
+    design/except.cpp
+    design/results/result_rows.cpp
+    design/fit.cpp
+    design/getperf.cpp
+    design/plot.cpp
+    design/jobs/design_job.cpp
+    design/jobs/desutil_checks.cpp
+    design/jobs/desutil_detailed.cpp
+    design/jobs/desutil_loads.cpp
+    design/jobs/desutil_stations.cpp
+    design/jobs/desutil_units.cpp
+    design/jobs/job_progress.cpp
+    design/jobs/perf_job.cpp
+    design/jobs/ranking.cpp
+    design/jobs/run_warnings.cpp
+    design/jobs/units.cpp
+    design/createfi.cpp
+    design/desutil.cpp
+    design/mkperf.cpp
+    design/run_exe.cpp
+    design/read_prj.cpp
+    design/boundary/jni_entry.cpp
+    design/boundary/modified_utf8.cpp
+    design/skarvel_main.cpp)
+
+# The platform seam: one of the two, by target system.
+set(SKARVEL_POSIX_SOURCES design/platform/platform_posix.cpp)
+set(SKARVEL_WINDOWS_SOURCES design/platform/platform_windows.cpp)
+
+# The blade export (STL, section files, geometry tables): the driver's and
+# the Python package's, never built into the JNI libraries.
+set(SKARVEL_EXPORT_SOURCES
+    export/blade_export.cpp
+    export/blade_sections.cpp
+    export/blade_surface.cpp
+    export/report_geometry.cpp
+    export/section_file.cpp
+    export/section_shape.cpp
+    export/stl_writer.cpp)
+
+set(listed ${SKARVEL_ENGINE_SOURCES} ${SKARVEL_HOST_SOURCES} ${SKARVEL_POSIX_SOURCES}
+    ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES})
+file(GLOB_RECURSE on_disk CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
+     ${CMAKE_SOURCE_DIR}/design/*.cpp ${CMAKE_SOURCE_DIR}/compute/*.cpp
+     ${CMAKE_SOURCE_DIR}/export/*.cpp)
+foreach(source ${on_disk})
+  if(NOT source IN_LIST listed)
+    message(FATAL_ERROR "${source} is in no source list of cmake/sources.cmake")
+  endif()
+endforeach()
+foreach(source ${listed})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${source})
+    message(FATAL_ERROR "cmake/sources.cmake names ${source}, which does not exist")
+  endif()
+endforeach()
+
+list(TRANSFORM SKARVEL_ENGINE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_HOST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_POSIX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_WINDOWS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_EXPORT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

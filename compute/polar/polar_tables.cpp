@@ -1,0 +1,413 @@
+#include "compute/polar/polar_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "compute/base/engine_state.h"
+#include "compute/polar/binary_file.h"
+#include "compute/rdhead.h"
+
+thread_local PolarLayout polar_layout = PolarLayout::None;
+
+namespace {
+// Checksums of the databases shipped in data/ (printed by tools/polar_gen
+// when it writes a database): the first and the second edition of the
+// default NACA 4-digit database data/naca4_polars.bin, and the SDA1075
+// section database data/sda1075_polars.bin (made at xfoil's Ncrit 3; its
+// Ncrit 7 build is kept accepted).
+constexpr int32_t kDefaultDatabaseFirstEdition = 13376332;
+constexpr int32_t kDefaultDatabaseChecksum = 30520987;
+constexpr int32_t kSda1075DatabaseNcrit7Checksum = 4927429;
+constexpr int32_t kSda1075DatabaseChecksum = 5260860;
+// The same SDA1075 grid built from the committed xfoil records at Ncrit 2,
+// 4, 5 and 9 (`polar_gen.py generate --preset section --ncrit N
+// --build-only`), the databases of the transition-criterion comparison in
+// data/README.md.
+constexpr int32_t kSda1075Ncrit2Checksum = 5262429;
+constexpr int32_t kSda1075Ncrit4Checksum = 5195942;
+constexpr int32_t kSda1075Ncrit5Checksum = 5128483;
+constexpr int32_t kSda1075Ncrit9Checksum = 4801640;
+}  // namespace
+
+// 651, 3793064, -813 and -2335 are the databases the engine has always
+// accepted; then the databases of data/, old editions kept so that a
+// project that names a copy of one still runs.
+const uint32_t kAcceptedPolarChecksums[] = {651u,
+                                            3793064u,
+                                            static_cast<uint32_t>(-813),
+                                            static_cast<uint32_t>(-2335),
+                                            static_cast<uint32_t>(kDefaultDatabaseFirstEdition),
+                                            static_cast<uint32_t>(kDefaultDatabaseChecksum),
+                                            static_cast<uint32_t>(kSda1075DatabaseNcrit7Checksum),
+                                            static_cast<uint32_t>(kSda1075DatabaseChecksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit2Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit4Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit5Checksum),
+                                            static_cast<uint32_t>(kSda1075Ncrit9Checksum),
+                                            0xFFFFFFFFu};
+
+PolarDims polar_dimensions(PolarLayout layout) {
+    PolarDims dims{{2, 0, 0, 0, 0}, std::max(shape_.NALPHA[0], shape_.NALPHA[1])};
+    if (layout == PolarLayout::Design) {
+        dims.d[1] = shape_.NMACH;
+        dims.d[2] = shape_.NREY;
+        dims.d[3] = shape_.NCAMB;
+    } else {
+        dims.d[1] = shape_.NCAMB;
+        dims.d[2] = shape_.NREY;
+        dims.d[3] = shape_.NMACH;
+    }
+    dims.d[4] = shape_.NTC;
+    return dims;
+}
+
+bool polar_checksum_covers(float coefficient) {
+    // 256 is a power of two, so the product is exact; NaN fails both tests.
+    const float scaled = coefficient * 256.0f;
+    return scaled >= -2147483648.0f && scaled < 2147483648.0f;
+}
+
+int32_t polar_checksum_add(int32_t sum, float coefficient) {
+    if (!polar_checksum_covers(coefficient)) return sum;
+    const auto term = static_cast<int32_t>(coefficient * 256.0f);
+    return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(term));
+}
+
+namespace {
+
+std::size_t element_count(const PolarDims& dims) {
+    std::size_t n = static_cast<std::size_t>(dims.nangles);
+    for (int32_t d : dims.d) n *= static_cast<std::size_t>(d);
+    return n;
+}
+
+bool is_accepted(int32_t checksum, const uint32_t* accepted) {
+    for (const uint32_t* c = accepted; c != nullptr && *c != 0xFFFFFFFFu; ++c)
+        if (*c == static_cast<uint32_t>(checksum)) return true;
+    return false;
+}
+
+void list_accepted(const uint32_t* accepted) {
+    const char* sep = "";
+    for (const uint32_t* c = accepted; c != nullptr && *c != 0xFFFFFFFFu; ++c) {
+        OUTPUT_FILE << sep << static_cast<int32_t>(*c);
+        sep = ", ";
+    }
+}
+
+// Whether every coefficient of a record of `nalpha` rows (an angle and
+// `nmach` coefficients each, as stored in the file) is valid: lift
+// coefficients (`lift`) ones the checksum covers, drag coefficients finite;
+// if so, their checksum terms are added to *checksum. The angles are
+// checked and summed along (the loop runs over the record without a branch
+// per item, several items at a time) and their terms taken off again; the
+// checksum is a sum modulo 2**32, so the order of the terms does not matter.
+// An angle that fails the check fails the record, which the caller then
+// reads row by row.
+bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t nmach,
+                 int32_t* checksum) {
+    // Four lanes of flags and sums, so that the compiler does four items at
+    // a time; the remaining items one by one.
+    constexpr int kLanes = 4;
+    const int32_t items = nalpha * (1 + nmach);
+    const int32_t whole = items - items % kLanes;
+    unsigned bad[kLanes] = {};
+    if (!lift) {
+        auto infinite = [](const unsigned char* item) {
+            uint32_t bits;
+            std::memcpy(&bits, item, 4);
+            return static_cast<unsigned>((bits & 0x7FFFFFFFu) >= 0x7F800000u);
+        };
+        for (int32_t i = 0; i < whole; i += kLanes)
+            for (int l = 0; l < kLanes; ++l) bad[l] |= infinite(record + 4 * (i + l));
+        for (int32_t i = whole; i < items; ++i) bad[0] |= infinite(record + 4 * i);
+        return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    }
+    // The terms of polar_checksum_add, its test that of polar_checksum_covers.
+    // Covered means |value| < 2**23 or value = -2**23 (256 times it is an
+    // int32), tested on the bits; the term of an item not covered is 0 (the
+    // record fails then anyway).
+    auto term = [](const unsigned char* item, unsigned& flag) {
+        float value;
+        uint32_t bits;
+        std::memcpy(&value, item, 4);
+        std::memcpy(&bits, item, 4);
+        const unsigned covered = static_cast<unsigned>((bits & 0x7FFFFFFFu) < 0x4B000000u) |
+                                 static_cast<unsigned>(bits == 0xCB000000u);
+        flag |= covered ^ 1u;
+        return static_cast<uint32_t>(static_cast<int32_t>((covered != 0 ? value : 0.0f) * 256.0f));
+    };
+    uint32_t sum[kLanes] = {};
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // The same tests and terms, four items per instruction.
+    {
+        const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+        const __m128i limit = _mm_set1_epi32(0x4B000000);
+        const __m128i lowest = _mm_set1_epi32(static_cast<int>(0xCB000000u));
+        const __m128 scale = _mm_set1_ps(256.0f);
+        __m128i covered = _mm_set1_epi32(-1);
+        __m128i terms = _mm_setzero_si128();
+        for (; i < whole; i += kLanes) {
+            const __m128 value = _mm_loadu_ps(reinterpret_cast<const float*>(record + 4 * i));
+            const __m128i bits = _mm_castps_si128(value);
+            const __m128i ok = _mm_or_si128(_mm_cmplt_epi32(_mm_and_si128(bits, magnitude), limit),
+                                            _mm_cmpeq_epi32(bits, lowest));
+            covered = _mm_and_si128(covered, ok);
+            const __m128 kept = _mm_and_ps(value, _mm_castsi128_ps(ok));
+            terms = _mm_add_epi32(terms, _mm_cvttps_epi32(_mm_mul_ps(kept, scale)));
+        }
+        int32_t laneCovered[kLanes];
+        int32_t laneSum[kLanes];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(laneCovered), covered);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSum), terms);
+        for (int l = 0; l < kLanes; ++l) {
+            bad[l] |= static_cast<unsigned>(laneCovered[l] == 0);
+            sum[l] = static_cast<uint32_t>(laneSum[l]);
+        }
+    }
+#endif
+    for (; i < whole; i += kLanes)
+        for (int l = 0; l < kLanes; ++l) sum[l] += term(record + 4 * (i + l), bad[l]);
+    for (; i < items; ++i) sum[0] += term(record + 4 * i, bad[0]);
+    for (int32_t ia = 0; ia < nalpha; ++ia) sum[0] -= term(record + 4 * ia * (1 + nmach), bad[0]);
+    if ((bad[0] | bad[1] | bad[2] | bad[3]) != 0) return false;
+    const uint32_t total = sum[0] + sum[1] + sum[2] + sum[3];
+    *checksum = static_cast<int32_t>(static_cast<uint32_t>(*checksum) + total);
+    return true;
+}
+
+// The coefficients of a record (see RecordValid) into the table: row ia's
+// to values + ia * angleStride, Mach point im at im * machStride.
+void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, float* values,
+                std::size_t angleStride, std::size_t machStride) {
+    for (int32_t ia = 0; ia < nalpha; ++ia) {
+        const unsigned char* row = record + 4 * (1 + ia * (1 + static_cast<std::size_t>(nmach)));
+        float* out = values + ia * angleStride;
+        int32_t im = 0;
+        for (; im + 4 <= nmach; im += 4, row += 16, out += 4 * machStride) {
+            float v[4];
+            std::memcpy(v, row, 16);
+            out[0] = v[0];
+            out[machStride] = v[1];
+            out[2 * machStride] = v[2];
+            out[3 * machStride] = v[3];
+        }
+        for (; im < nmach; ++im, row += 4, out += machStride) std::memcpy(out, row, 4);
+    }
+}
+
+// Reads both sets from `file` into `data`; `perf` selects the axis order.
+// Every failure clears the whole array, so that no partial table is ever
+// used. The file and the grid come as arguments (the compiler must not see
+// through them): the loops then do not look the thread's variables up
+// for every item.
+[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf, float* data,
+                                    const int (&d)[5], const uint32_t* checksums) {
+    const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
+    const std::size_t count = element_count(want);
+    bool dimsOk = data != nullptr;
+    for (int k = 0; k < 5; ++k) dimsOk = dimsOk && d[k] == want.d[k];
+    if (data == polar.get() && polar_size < count) dimsOk = false;
+    if (!dimsOk) {
+        ERROR_FILE << "Polar tables not read: array dimensions " << d[0] << " x " << d[1] << " x "
+                   << d[2] << " x " << d[3] << " x " << d[4]
+                   << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
+                   << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
+        except_ = 1;
+        file.close();
+        return 0;
+    }
+    auto fail = [&](int status) {
+        std::fill(data, data + count, 0.0f);
+        except_ = status;
+        file.close();
+        return 0;
+    };
+
+    // Strides of the axes t/c, camber, Reynolds, Mach and angle (0-based).
+    const std::size_t s1 = 1, s2 = 2, s3 = s2 * d[1], s4 = s3 * d[2], s5 = s4 * d[3],
+                      s6 = s5 * d[4];
+    const std::size_t camb = perf ? s2 : s4, rey = s3, mach = perf ? s4 : s2, tc = s5;
+
+    const int32_t nmach = grid.NMACH;
+    int32_t checksum = 0;
+    for (int set = 1; set <= 2; ++set) {
+        const int32_t nalpha = grid.NALPHA[set - 1];
+        for (int32_t it = 1; it <= grid.NTC; ++it)
+            for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
+                for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
+                    float key[3] = {0.0f, 0.0f, 0.0f};
+                    file >> key[0] >> key[1] >> key[2];
+                    const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
+                                               grid.REYDB[ir - 1]};
+                    if (file.short_read()) {
+                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
+                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << "\n";
+                        return fail(4);
+                    }
+                    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
+                        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  "
+                                    << expected[2] << " BUT GOT:  " << key[0] << "  " << key[1]
+                                    << "  " << key[2]
+                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
+                        return fail(4);
+                    }
+                    const std::size_t base =
+                        (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey + (it - 1) * tc;
+                    // A coefficient that the checksum does not cover (lift)
+                    // or that is not finite (drag) makes the file corrupt.
+                    auto valid = [set](float value) {
+                        return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
+                    };
+                    auto corrupt = [&](float value, float angle) {
+                        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
+                                    << " COEFFICIENT " << value << " AT ANGLE " << angle
+                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << " IS NOT "
+                                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
+                                                 : "A FINITE NUMBER")
+                                    << "\n";
+                        return fail(4);
+                    };
+                    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+                    // A whole record in the buffer is checked in one pass and
+                    // then copied; a record that fails the check is read
+                    // row by row below, which finds the first bad item.
+                    const unsigned char* record =
+                        file.take(rowBytes * static_cast<std::size_t>(nalpha));
+                    if (record != nullptr &&
+                        RecordValid(set == 1, record, nalpha, nmach, &checksum)) {
+                        CopyRecord(record, nalpha, nmach, data + base, s6, mach);
+                        continue;
+                    }
+                    for (int32_t ia = 1; ia <= nalpha; ++ia) {
+                        float* values = data + base + (ia - 1) * s6;
+                        float angle = 0.0f;
+                        // A whole row in the buffer is taken at once; the
+                        // last rows of a short file item by item.
+                        const unsigned char* row =
+                            record != nullptr ? record + (ia - 1) * rowBytes : file.take(rowBytes);
+                        if (row != nullptr) {
+                            std::memcpy(&angle, row, 4);
+                            for (int32_t im = 1; im <= nmach; ++im) {
+                                float value;
+                                std::memcpy(&value, row + 4 * im, 4);
+                                values[(im - 1) * mach] = value;
+                                if (!valid(value)) return corrupt(value, angle);
+                                if (set == 1) checksum = polar_checksum_add(checksum, value);
+                            }
+                            continue;
+                        }
+                        file >> angle;
+                        for (int32_t im = 1; im <= nmach; ++im) {
+                            float& value = values[(im - 1) * mach];
+                            // Left at zero when the file ends here.
+                            value = 0.0f;
+                            file >> value;
+                            if (!file.short_read() && !valid(value)) return corrupt(value, angle);
+                            if (set == 1) checksum = polar_checksum_add(checksum, value);
+                        }
+                    }
+                    if (file.short_read()) {
+                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
+                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                    << " IS INCOMPLETE\n";
+                        return fail(4);
+                    }
+                }
+        if (set == 1 && !is_accepted(checksum, checksums)) {
+            OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+                        << ", NOT ONE OF ";
+            list_accepted(checksums);
+            OUTPUT_FILE << "\n";
+            return fail(4);
+        }
+    }
+    file.close();
+    return 0;
+}
+
+int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* checksums) {
+    return read_tables_from(POLAR_FILE, shape_, perf, data, d, checksums);
+}
+
+}  // namespace
+
+int read_all_perf(int* /*unused*/, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,
+                  const uint32_t* checksums) {
+    return read_tables(true, data, {d1, d2, d3, d4, d5}, checksums);
+}
+
+int read_all_des__(int* /*unused*/, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,
+                   const uint32_t* checksums) {
+    return read_tables(false, data, {d1, d2, d3, d4, d5}, checksums);
+}
+
+void release_polar_tables() {
+    polar.reset();
+    polar_size = 0;
+    polar_layout = PolarLayout::None;
+}
+
+int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
+    const bool mustLoad = loadPolarDatabase == nullptr || *loadPolarDatabase;
+    if (!mustLoad && polar && polar_layout == layout) return 0;
+    if (layout == PolarLayout::None) return 0;
+    // A reload for the other layout finds the file closed by the last load;
+    // the driver opens it only when the load flag is set.
+    if ((!mustLoad || !POLAR_FILE.is_open()) && POLAR_FILE.reopen() == nullptr) {
+        ERROR_FILE << "Bad polar file: " << POLAR_FILE.path() << "\n";
+        except_ = 3;
+        return 0;
+    }
+    // The old tables go before the new ones are read: a failed load must
+    // not leave tables of another file or layout behind.
+    release_polar_tables();
+    read_polar_header__();
+    if (except_ != 0) {
+        POLAR_FILE.close();
+        return 0;
+    }
+    PolarDims dims = polar_dimensions(layout);
+    const std::size_t count = element_count(dims);
+    // Not cleared: the reader fills every element of every angle that both
+    // sets have; only the angles beyond the shorter set are cleared here.
+    polar.reset(new (std::nothrow) float[count]);
+    if (!polar) {
+        ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
+        except_ = -1;
+        POLAR_FILE.close();
+        return 0;
+    }
+    const int32_t bothSets = std::max(0, std::min(shape_.NALPHA[0], shape_.NALPHA[1]));
+    const std::size_t perAngle =
+        dims.nangles > 0 ? count / static_cast<std::size_t>(dims.nangles) : 0;
+    std::fill(polar.get() + std::min(count, perAngle * static_cast<std::size_t>(bothSets)),
+              polar.get() + count, 0.0f);
+    polar_size = count;
+    if (layout == PolarLayout::Performance)
+        read_all_perf(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],
+                      kAcceptedPolarChecksums);
+    else
+        read_all_des__(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],
+                       kAcceptedPolarChecksums);
+    if (except_ != 0) {
+        release_polar_tables();
+        return 0;
+    }
+    polar_layout = layout;
+    if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
+    return 0;
+}

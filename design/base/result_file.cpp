@@ -1,0 +1,25 @@
+#include "design/base/result_file.h"
+
+#include <cstdio>
+
+#include "design/except.h"
+#include "design/platform/platform.h"
+
+bool CommitResultFile(int handle, const std::string& path, const char* source, int line) {
+    const std::string reason = platform::MoveFileOnto(PartialResultPath(path), path);
+    if (reason.empty()) return true;
+    const std::string message = "The result page " + PartialResultPath(path) +
+                                " could not take the name " + path + ": " + reason;
+    MessageBoxFyi(handle, message.c_str(), "Results not updated", 0, source, line);
+    KeepEarlierResult(handle, path, source, line);
+    return false;
+}
+
+void KeepEarlierResult(int handle, const std::string& path, const char* source, int line) {
+    std::remove(PartialResultPath(path).c_str());
+    if (!platform::PathExists(path.c_str())) return;
+    const std::string message = "The result page " + path +
+                                " is left as it was: it holds the results of an earlier run, "
+                                "not of this one";
+    MessageBoxFyi(handle, message.c_str(), "Results not updated", 0, source, line);
+}

@@ -1,0 +1,71 @@
+#include "design/jobs/run_warnings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "compute/base/report_keys.h"
+#include "design/except.h"
+#include "design/results/result_rows.h"
+
+namespace {
+
+// The report's warnings that no summary column carries, by point (the
+// number of the condition block they follow), in the words of the log.
+std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath) {
+    std::map<int, std::vector<std::string>> warnings;
+    std::ifstream page(pagePath);
+    std::string line;
+    int condition = 0;
+    while (std::getline(page, line)) {
+        if (line.find("========== CONDITION ") != std::string::npos) ++condition;
+        const bool wake = line.find(kWakeLimitWarningKey) != std::string::npos;
+        const bool polar = line.find(kPolarRangeWarningKey) != std::string::npos;
+        if (!wake && !polar) continue;
+        std::string text = line.substr(line.find("WARNING -- ") + 11);
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (wake) text = "wake iteration at its pass limit (" + text + ")";
+        warnings[condition].push_back(text);
+    }
+    return warnings;
+}
+
+}  // namespace
+
+std::vector<std::string> RunWarnings(const std::string& pagePath) {
+    const std::vector<ResultRow> rows = ReadResultRows(pagePath);
+    std::map<int, std::vector<std::string>> text = TextWarnings(pagePath);
+    std::vector<std::string> warnings;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Performance& p = rows[k].p;
+        std::vector<std::string> found;
+        if (p.NOTPOS == 1) found.push_back("angle of attack out of range, too high");
+        if (p.NOTPOS == 2) found.push_back("point skipped");
+        if (p.NOTPOS == 3) found.push_back("angle of attack out of range, too small");
+        if (p.LSTALL != 0) found.push_back("stalled stations");
+        if (p.LGIG != 0) found.push_back("angles of attack beyond the valid incidence range");
+        if (p.MWARN != 0) found.push_back("supersonic sections");
+        if (p.NCPERR != 0) found.push_back("blade-angle search converged poorly on CP or CT");
+        if (p.WAKERR != 0) found.push_back("blade-angle search did not converge on CP or CT");
+        const auto more = text.find(static_cast<int>(k) + 1);
+        if (more != text.end()) found.insert(found.end(), more->second.begin(), more->second.end());
+        if (found.empty()) continue;
+        char J[32];
+        std::snprintf(J, sizeof J, "%.3f", p.J);
+        std::string line = "point " + std::to_string(k + 1) + " (J = " + J + "): ";
+        for (std::size_t i = 0; i < found.size(); ++i) line += (i ? "; " : "") + found[i];
+        warnings.push_back(line);
+    }
+    return warnings;
+}
+
+void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line) {
+    const std::vector<std::string> warnings = RunWarnings(pagePath);
+    if (warnings.empty()) return;
+    std::string message = std::to_string(warnings.size()) + " point" +
+                          (warnings.size() == 1 ? "" : "s") + " of " + pagePath +
+                          " lie outside the range where the results hold:";
+    for (const std::string& w : warnings) message += "\n  " + w;
+    MessageBoxFyi(handle, message.c_str(), "Results with warnings", 0, source, line);
+}

@@ -1,0 +1,75 @@
+#include "export/report_geometry.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "compute/base/report_keys.h"
+
+namespace {
+
+constexpr int kMaxStations = 100;
+
+// The number after "<label> =" on a line starting with `label`.
+bool ValueAfter(const std::string& line, const std::string& label, double& value) {
+    const auto at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, label.size(), label) != 0) return false;
+    const auto equals = line.find('=', at + label.size());
+    if (equals == std::string::npos) return false;
+    std::istringstream number(line.substr(equals + 1));
+    return static_cast<bool>(number >> value);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The geometry table's heading, whatever its spacing.
+bool IsGeometryHeading(const std::string& line) {
+    static const std::vector<std::string> heading = Words(kBladeGeometryHeading);
+    return Words(line) == heading;
+}
+
+}  // namespace
+
+bool ReadReportGeometry(const std::string& path, BladeGeometry& geometry, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "the result page " + path + " cannot be read";
+        return false;
+    }
+    geometry = BladeGeometry{};
+    std::string line;
+    while (std::getline(in, line) && !IsGeometryHeading(line)) {
+    }
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Propeller_geom g;
+        std::string more;
+        if (!(words >> g.radius >> g.chordRatio >> g.camber >> g.thicknessRatio >> g.twist) ||
+            (words >> more))
+            break;
+        if (geometry.stations.size() == kMaxStations) {
+            problem = "the blade geometry of " + path + " has more than 100 rows";
+            return false;
+        }
+        geometry.stations.push_back(g);
+    }
+    double blades = 0;
+    bool haveBlades = false, haveDiameter = false, haveHub = false;
+    do {
+        haveBlades = haveBlades || ValueAfter(line, kBladeNumberLabel, blades);
+        haveDiameter = haveDiameter || ValueAfter(line, kTipDiameterLabel, geometry.diameter);
+        haveHub = haveHub || ValueAfter(line, kHubRatioLabel, geometry.hubRatio);
+    } while (!(haveBlades && haveDiameter && haveHub) && std::getline(in, line));
+    if (geometry.stations.empty() || !haveBlades || !haveDiameter || !haveHub) {
+        problem = "the result page " + path +
+                  " holds no complete blade geometry (rows, blade number, tip diameter, hub ratio)";
+        return false;
+    }
+    geometry.bladeCount = blades >= 1 && blades <= 1000 ? static_cast<int>(blades) : 0;
+    return true;
+}
