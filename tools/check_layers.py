@@ -1,25 +1,30 @@
 #!/usr/bin/env python3
-"""Checks the layering of the library's two source folders.
+"""Checks the layering of the library's source folders.
 
-The host side (design/) may use the engine (compute/); the engine never
-uses the host side, and no two files of either folder depend on each other
-in a loop. A file's header and its source (foo.h, foo.cpp) count as one
-unit.
+The folders are ranked, lowest first, in a layers file (by default
+tools/layers.txt): a file may include and call files of its own layer and of
+lower layers, never of a higher one, and no two units depend on each other
+in a loop. A file's header and its source (foo.h, foo.cpp) count as one unit.
+Every unit belongs to the layer of the deepest listed folder that holds it,
+or to the layer that names it as a file kept at a folder's top; a unit that
+no layer holds is a fault, so a new folder or file cannot leave the check.
 
-  check_layers.py [--root DIR] [--objects BUILD_DIR] [--known-loop UNIT,UNIT...]
+  check_layers.py [--root DIR] [--layers FILE] [--objects BUILD_DIR]
+                  [--known-loop UNIT,UNIT...]
 
-Always checked, from the #include lines of design/ and compute/:
-  - no include from compute/ into design/;
+Always checked, from the #include lines of the listed folders (recursively):
+  - no include from a lower layer into a higher one;
   - no loop of includes between units.
 
-With --objects, also checked from the object files of the library in
-BUILD_DIR (read with `nm`): no loop of references between units, where a
-unit refers to another when one of its object files leaves a symbol
-undefined that an object file of the other defines (a call, or a use of a
-variable). A virtual function counts as used by the file that holds its
-class's table of virtual functions (the file that defines the class's
-first virtual function not defined inline). Symbols that every user
-compiles itself (inline functions, templates: weak symbols) do not count.
+With --objects, also checked from the object files of the libraries in
+BUILD_DIR (read with `nm`): no call or variable use from a lower layer into
+a higher one and no loop of references between units, where a unit refers
+to another when one of its object files leaves a symbol undefined that an
+object file of the other defines. A virtual function counts as used by the
+file that holds its class's table of virtual functions (the file that
+defines the class's first virtual function not defined inline). Symbols
+that every user compiles itself (inline functions, templates: weak symbols)
+do not count.
 
 Exit status 0 when the layering holds, 1 when it does not (each fault is
 printed), 2 on wrong usage.
@@ -31,8 +36,50 @@ import re
 import subprocess
 import sys
 
-FOLDERS = ("design", "compute")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# The libraries whose object files --objects reads.
+LIBRARY_TARGETS = ("skarvel_srv_linux", "skarvel_export")
+
+
+class Layers:
+    """The ranked layers of a layers file.
+
+    Each line names a folder, then any units kept at a folder's top that
+    share its rank ('compute/polar compute/rdhead'); '#' starts a comment.
+    """
+
+    def __init__(self, path):
+        self.folder_rank = {}
+        self.unit_rank = {}
+        self.names = []
+        with open(path, encoding="utf-8") as text:
+            for line in text:
+                words = line.split("#", 1)[0].split()
+                if not words:
+                    continue
+                rank = len(self.names)
+                self.names.append(words[0])
+                self.folder_rank[words[0]] = rank
+                for unit in words[1:]:
+                    self.unit_rank[unit] = rank
+        self.tops = sorted({name.split("/")[0] for name in self.names})
+
+    def rank(self, unit):
+        """The rank of a unit, or None when no layer holds it."""
+        if unit in self.unit_rank:
+            return self.unit_rank[unit]
+        folder = os.path.dirname(unit)
+        while folder:
+            if folder in self.folder_rank and folder not in self.tops:
+                return self.folder_rank[folder]
+            folder = os.path.dirname(folder)
+        # A top folder listed as a layer of its own holds all its files.
+        top = unit.split("/")[0]
+        return self.folder_rank.get(top) if top in self.names else None
+
+    def name(self, unit):
+        rank = self.rank(unit)
+        return "no layer" if rank is None else self.names[rank]
 
 
 def unit_of(path):
@@ -40,20 +87,22 @@ def unit_of(path):
     return os.path.splitext(path)[0]
 
 
-def source_files(root):
+def source_files(root, layers):
     files = []
-    for folder in FOLDERS:
-        directory = os.path.join(root, folder)
-        for name in sorted(os.listdir(directory)):
-            if name.endswith((".h", ".cpp")):
-                files.append(folder + "/" + name)
+    for top in layers.tops:
+        for directory, folders, names in os.walk(os.path.join(root, top)):
+            folders.sort()
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp")):
+                    files.append(os.path.relpath(os.path.join(directory, name), root)
+                                 .replace(os.sep, "/"))
     return files
 
 
-def include_graph(root):
+def include_graph(root, layers):
     """Unit -> {included unit: first 'file:line' that includes it}."""
     graph = {}
-    for path in source_files(root):
+    for path in source_files(root, layers):
         unit = unit_of(path)
         graph.setdefault(unit, {})
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
@@ -62,7 +111,7 @@ def include_graph(root):
                 if not match:
                     continue
                 target = match.group(1)
-                if target.split("/")[0] not in FOLDERS:
+                if target.split("/")[0] not in layers.tops:
                     continue
                 target_unit = unit_of(target)
                 if target_unit != unit:
@@ -134,15 +183,17 @@ def describe(component, graph):
     return "\n".join(lines)
 
 
-def object_files(build):
+def object_files(build, layers):
     objects = []
-    for folder in FOLDERS:
-        directory = os.path.join(build, "CMakeFiles", "skarvel_srv_linux.dir", folder)
-        if not os.path.isdir(directory):
-            continue
-        for name in sorted(os.listdir(directory)):
-            if name.endswith(".cpp.o"):
-                objects.append((folder + "/" + name[: -len(".o")], os.path.join(directory, name)))
+    for target in LIBRARY_TARGETS:
+        base = os.path.join(build, "CMakeFiles", target + ".dir")
+        for top in layers.tops:
+            for directory, folders, names in os.walk(os.path.join(base, top)):
+                folders.sort()
+                for name in sorted(names):
+                    if name.endswith(".cpp.o"):
+                        source = os.path.relpath(os.path.join(directory, name[: -len(".o")]), base)
+                        objects.append((source.replace(os.sep, "/"), os.path.join(directory, name)))
     return objects
 
 
@@ -162,8 +213,8 @@ def symbols(path):
     return defined, undefined
 
 
-def reference_graph(build):
-    objects = object_files(build)
+def reference_graph(build, layers):
+    objects = object_files(build, layers)
     if not objects:
         return None
     definers = {}
@@ -184,15 +235,22 @@ def reference_graph(build):
     return graph
 
 
-def layer_faults(graph, verb, kind, known):
-    """Edges from compute/ into design/, and loops not listed in `known`."""
+def layer_faults(graph, layers, verb, kind, known):
+    """Units in no layer, edges from a lower layer into a higher one, and
+    loops not listed in `known`."""
     faults = []
+    for unit in sorted(graph):
+        if layers.rank(unit) is None:
+            faults.append("%s is in no layer of the layers file" % unit)
     for unit, targets in sorted(graph.items()):
-        if unit.startswith("compute/"):
-            for target, why in sorted(targets.items()):
-                if target.startswith("design/"):
-                    faults.append("engine %s the host side: %s -> %s (%s)"
-                                  % (verb, unit, target, why))
+        rank = layers.rank(unit)
+        if rank is None:
+            continue
+        for target, why in sorted(targets.items()):
+            target_rank = layers.rank(target)
+            if target_rank is not None and target_rank > rank:
+                faults.append("%s a higher layer: %s (%s) -> %s (%s) (%s)"
+                              % (verb, unit, layers.name(unit), target, layers.name(target), why))
     for component in cycles(graph):
         if component in known:
             print("check_layers: known %s loop between %s" % (kind, ", ".join(component)))
@@ -206,6 +264,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."),
                         help="the source tree (default: the one holding this script)")
+    parser.add_argument("--layers", help="the layers file (default: ROOT/tools/layers.txt)")
     parser.add_argument("--objects", metavar="BUILD_DIR",
                         help="also check the references between the library's object files")
     parser.add_argument("--known-loop", action="append", default=[], metavar="UNIT,UNIT,...",
@@ -214,24 +273,27 @@ def main():
     known = [sorted(loop.split(",")) for loop in args.known_loop]
     root = os.path.abspath(args.root)
 
+    layers = Layers(args.layers or os.path.join(root, "tools", "layers.txt"))
+
     faults = []
-    includes = include_graph(root)
-    faults += layer_faults(includes, "includes", "include", [])
+    includes = include_graph(root, layers)
+    faults += layer_faults(includes, layers, "includes", "include", [])
 
     if args.objects:
-        references = reference_graph(os.path.abspath(args.objects))
+        references = reference_graph(os.path.abspath(args.objects), layers)
         if references is None:
             print("check_layers: no object files of the library under %s" % args.objects,
                   file=sys.stderr)
             return 2
-        faults += layer_faults(references, "refers to", "reference", known)
+        faults += layer_faults(references, layers, "refers to", "reference", known)
 
     for fault in faults:
         print(fault)
     if faults:
         return 1
     checked = "includes and object references" if args.objects else "includes"
-    print("check_layers: %s of %d units hold the layering" % (checked, len(includes)))
+    print("check_layers: %s of %d units in %d layers hold the layering"
+          % (checked, len(includes), len(layers.names)))
     return 0
 
 
