@@ -5,6 +5,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int FindWord(const std::string& word, const char* const* accepted, int count) {
 
 void Refuse(const std::string& word, const std::string& expected) {
     OUTPUT_FILE << kRecordError << word << expected;
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
 }
 
 // An advance-ratio value of a dimensional sweep is an RPM; it becomes
@@ -35,13 +36,13 @@ bool CheckCounts(const OperatingBlock& block) {
     if (block.advanceCount > kMaxAdvanceRatios || block.loadCount > kMaxLoads) {
         OUTPUT_FILE << "\n\nNumber of advance ratios must be less than " << kMaxAdvanceRatios
                     << "\n and number of CP's (or blade angle) must be less than " << kMaxLoads;
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (block.advanceCount < 1 || block.loadCount < 1) {
         OUTPUT_FILE << "\n\nNumber of advance ratios (" << block.advanceCount
                     << ") and number of loads (" << block.loadCount << ") must be at least 1";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     return true;

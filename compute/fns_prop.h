@@ -44,9 +44,9 @@ struct OperatingBlock {
 // POWER, as the conversions of dimensional loads rely on the words
 // themselves). `constant` divides the advance ratios (pi), `factor` scales
 // the loads. Failures write their message to OUTPUT_FILE (a deck that ends
-// or holds text where a number belongs: to ERROR_FILE) and set except_ = 1;
-// the block is then unusable. An advance-ratio count above kMaxAdvanceRatios
-// or a load count above kMaxLoads is refused here with the message
+// or holds text where a number belongs: to ERROR_FILE) and set except_ =
+// PROPRUN_COMPUTATION_FAILED; the block is then unusable. An advance-ratio count above
+// kMaxAdvanceRatios or a load count above kMaxLoads is refused here with the message
 // "\n\nNumber of advance ratios must be less than 40\n and number of CP's
 // (or blade angle) must be less than 99", a count below 1 likewise, so the
 // caller may loop over the counts without further checks. Returns 0.

@@ -19,6 +19,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/fns_prop.h"
 #include "compute/lifting_line/lifting_line.h"
 #include "compute/lifting_line/loading_integrals.h"
@@ -207,7 +208,7 @@ std::unique_ptr<Get_Performance_CLCD> makeLookup(PerfStations* s) {
 
 bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     ensure_polar_tables(PolarLayout::Performance, loadPolarDatabase);
-    if (except_ != 0) return false;
+    if (except_ != PROPRUN_OK) return false;
     stations = PerfStations();
     section = PerfStations();
     blade_ = makeLookup(&stations);
@@ -219,7 +220,7 @@ bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
         ERROR_FILE << "\nINPUT ERROR: the problem title of the performance case is missing "
                       "(the deck ends)\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (title.size() > static_cast<std::size_t>(kTitleLength)) title.resize(kTitleLength);
@@ -276,7 +277,7 @@ bool PerformanceAnalysis::placeStations() {
     int one = 1;
     auto toStations = [&](float* values, float* out) {
         line_1(g.x, values, s.x, out, &m, &g.count, &one, &one);
-        return except_ == 0;
+        return except_ == PROPRUN_OK;
     };
     float* chordByD = g.stationChordByD;
     if (!toStations(g.chordByD, chordByD) || !toStations(g.camber, s.camber) ||
@@ -294,7 +295,7 @@ bool PerformanceAnalysis::placeStations() {
     int lastGrid = n;
     for (int f = 0; f < gauss_.NGAUSS; ++f) gaussX[f] = GaussRadius(gauss_.GABSC[f], xh);
     interpolate_quadratic(s.x, chordByD, gaussX, gaussChord, &last, &lastGrid, &zero, &zero);
-    if (except_ != 0) return false;
+    if (except_ != PROPRUN_OK) return false;
     float computed = 0.0f;
     float hub = xh;
     afcalz_(&computed, &hub, &gauss_.NGAUSS, gaussChord, gauss_.GWGHT, gaussX);
@@ -412,7 +413,7 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
             // Each trailing vortex leaves at its point's inflow angle.
             gopt_1__(coefficients_, &liftingLine);
         }
-        if (except_ != 0) return false;
+        if (except_ != PROPRUN_OK) return false;
 
         // Kutta-Joukowski with the section lift, Gamma = W c CL / 2, in units of
         // pi D V: 2 B G cos(phi) = sigma CL (x / lambda - ut), sigma = B c / (pi D).
@@ -429,7 +430,7 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
         }
         int lo = 1;
         matrix_(&m, system_, rhs_, solution_, &lo, pivots_);
-        if (except_ != 0) return false;
+        if (except_ != PROPRUN_OK) return false;
         for (int h = 0; h < m; ++h) coefficients_[h] = solution_[h];
 
         for (int i = 0; i <= n; ++i) {
@@ -638,7 +639,7 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
                             sweepFlows};
         section = PerfStations();
         strt75_(single_.get(), &section, &in, startAngles);
-        if (except_ != 0) return false;
+        if (except_ != PROPRUN_OK) return false;
     }
 
     // The advance ratios are independent of each other: each sets up its
@@ -810,7 +811,7 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
     OperatingBlock block;
     do {
         getInputs(kReportWords, kScaleWords, kLoadWords, &constant, &factor, &block);
-        if (except_ != 0 || !checkBlock(block)) return;
+        if (except_ != PROPRUN_OK || !checkBlock(block)) return;
         diameter_ = block.diameter;
         if (firstBlock) {
             chordScale_ = block.diameter;
@@ -843,7 +844,7 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
 bool PerformanceAnalysis::readPast() {
     std::string rest, title;
     if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (!readGeometry()) return false;
@@ -852,7 +853,7 @@ bool PerformanceAnalysis::readPast() {
     OperatingBlock block;
     do {
         getInputs(kReportWords, kScaleWords, kLoadWords, &constant, &factor, &block);
-        if (except_ != 0 || !checkBlock(block)) return false;
+        if (except_ != PROPRUN_OK || !checkBlock(block)) return false;
     } while (block.anotherBlock == 1);
     return true;
 }

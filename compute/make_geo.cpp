@@ -11,6 +11,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/base/report_keys.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/numerics/gauss_rule.h"
@@ -41,15 +42,27 @@ float defaultTcTable[] = {0.4f,    0.3f,    0.2f,    0.18f,   0.167f,  0.15f,  0
                           0.0394f, 0.0391f, 0.0384f, 0.0338f, 0.0262f};
 constexpr int kDefaultTcCount = sizeof(defaultTcTable) / sizeof(defaultTcTable[0]);
 
-// Attack-angle bracket of the section search, fixed on the first pass of a case.
-thread_local float alphaLow = 0.0f;
-thread_local float alphaHigh = 0.0f;
-// Inflow angle and resultant velocity of every station, from the chord sweep
-// to the section sweep of a pass.
-thread_local float inflowAngle[kStations];
-thread_local float resultantVelocity[kStations];
-// Set when a pass ended early at a station without a stall limit.
-thread_local bool sectionsIncomplete = false;
+// What the chord sweep of a pass hands to its section sweep: the inflow
+// angle beta [rad] and the resultant speed W [m/s] of every station.
+struct StationInflow {
+    float beta[kStations] = {};
+    float W[kStations] = {};
+};
+
+// Attack-angle bracket [rad] of the section search: the polar tables' first
+// and last lift angle widened by 0.35 rad.
+struct AttackBracket {
+    float low = 0.0f;
+    float high = 0.0f;
+};
+
+AttackBracket BracketOfTables() {
+    AttackBracket bracket;
+    bracket.low = shape_.ALPHADB[0][0] - 0.35f;
+    const int lastAngle = std::clamp<int>(shape_.NALPHA[0], 1, kMaxPolarAngles);
+    bracket.high = shape_.ALPHADB[lastAngle - 1][0] + 0.35f;
+    return bracket;
+}
 
 float GridRadius(int j) {
     return ((1.0f + geom_.XHUB) - (1.0f - geom_.XHUB) * std::cos(gopt1_.PHI[j])) / 2.0f;
@@ -125,8 +138,8 @@ bool AttachedInterval(Get_Design_CLCD* lookup, int k, int rey, int camb, int tc,
 // Chord of every station from the circulation (step 3 of a pass). Returns
 // 0, -5 for a negative chord, or 1 for a loaded station without lift.
 int ComputeChords(float* coefficients, float* velDefect, float V, float* cl, float* chords, float D,
-                  int thicknessGiven, float* defaultTc, float scale, float* tc,
-                  int* chordIncreased) {
+                  int thicknessGiven, float* defaultTc, float scale, float* tc, int* chordIncreased,
+                  StationInflow& inflow) {
     const float xhub = geom_.XHUB;
     const float tcMax = shape_.TCDB[shape_.NTC - 1];
     const float B = static_cast<float>(geom_.NBLADE);
@@ -177,8 +190,8 @@ int ComputeChords(float* coefficients, float* velDefect, float V, float* cl, flo
             beta = std::atan(tanBeta);
             W = V * (1.0f - w + UA) / std::sin(beta);
         }
-        inflowAngle[k] = beta;
-        resultantVelocity[k] = W;
+        inflow.beta[k] = beta;
+        inflow.W[k] = W;
 
         cl[k] *= scale;
         float ch = 0.0f;
@@ -225,23 +238,24 @@ int ComputeChords(float* coefficients, float* velDefect, float V, float* cl, flo
 // station had no stall limit (the pass then ends early).
 int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, float* camber,
                     float* stallCl, int* liftAdjusted, float* reynolds, float* mach, float* tc,
-                    uint16_t* flags, bool* stallMissing) {
+                    uint16_t* flags, const StationInflow& inflow, AttackBracket bracket,
+                    bool* stallMissing) {
     Get_Design_CLCD* lookup = Get_CLCD;
     for (int k = 1; k <= shape_.NSTA; ++k) {
         int reyIndex = 1, machIndex = 1, tcIndex = 1, cambIndex = 1;
         float limit = 0.0f;
         for (int lowering = 0;; ++lowering) {
-            const float W = resultantVelocity[k];
+            const float W = inflow.W[k];
             reynolds[k] = W * chords[k] / nu;
             mach[k] = W / a;
             get_rynld_and_mach_DB_index(&reynolds[k], &mach[k], &reyIndex, &machIndex, flags[k]);
-            if (except_ != 0) return except_;
+            if (except_ != PROPRUN_OK) return except_;
             singleread_.MACHINDEX[k] = machIndex;
             get_nearest_tbyc_DB_index(&tc[k], &tcIndex);
-            if (except_ != 0) return except_;
+            if (except_ != PROPRUN_OK) return except_;
             get_optimum_camb_DB_index(lookup, &k, &tcIndex, &reyIndex, &cl[k], &shape_.NCAMB,
                                       shape_.CAMBDB, &cambIndex, &cdmin[k], &camber[k]);
-            if (except_ != 0) return except_;
+            if (except_ != PROPRUN_OK) return except_;
 
             int positive = 1, negative = 2;
             const float clPlus =
@@ -270,7 +284,7 @@ int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, f
         // where that lands beyond the stall (a lift curve that falls below
         // the design lift again), again on the attached-flow interval.
         float alpha =
-            AttackAngle(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], alphaLow, alphaHigh);
+            AttackAngle(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], bracket.low, bracket.high);
         float attachedLow = 0.0f, attachedHigh = 0.0f;
         if (AttachedInterval(lookup, k, reyIndex, cambIndex, tcIndex, cl[k], &attachedLow,
                              &attachedHigh) &&
@@ -279,7 +293,7 @@ int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, f
                                 attachedHigh);
         shape_.CSTA[k] = chords[k];
         // Blade angle (twist) = inflow angle + attack angle of the design lift [rad].
-        shape_.BSTA[k] = inflowAngle[k] + alpha;
+        shape_.BSTA[k] = inflow.beta[k] + alpha;
     }
     return 0;
 }
@@ -299,7 +313,7 @@ float ActivityFactor(float* chords, float D, float* gaussRadii) {
     ys[nsta + 1] = 0.0f;
     int lastT = gauss_.NGAUSS, lastS = nsta + 1, firstS = 0, firstT = 1;
     line_1(xs, ys, gaussRadii, yt, &lastT, &lastS, &firstS, &firstT);
-    if (except_ != 0) return 0.0f;  // stations not spanning the Gauss radii: yt unset
+    if (except_ != PROPRUN_OK) return 0.0f;  // stations not spanning the Gauss radii: yt unset
     float sum = 0.0f;
     for (int f = 1; f <= gauss_.NGAUSS; ++f) {
         const float x = gaussRadii[f];
@@ -500,19 +514,18 @@ int Factor_on_CL(float* factors, int32_t* count, float* activityFactor, float* c
     return 0;
 }
 
-int calculate_geometry(float* coefficients, float* velDefect, float* V, float* cl, float* chords,
-                       float* D, int* thicknessGiven, float* defaultTc, int* retry, float* a,
-                       float* nu, float* cdmin, float* camber, float* /*scratch*/, float* stallCl,
-                       float* gaussRadii, float* activityFactor, float* afTolerance,
-                       int* chordIncreased, int* liftAdjusted, float* reynolds, float* mach,
-                       float* tc, uint16_t* flags) {
-    if (*retry == 0) {
-        alphaLow = shape_.ALPHADB[0][0] - 0.35f;
-        const int lastAngle = std::clamp<int>(shape_.NALPHA[0], 1, kMaxPolarAngles);
-        alphaHigh = shape_.ALPHADB[lastAngle - 1][0] + 0.35f;
-        *retry = 1;
-    }
-    sectionsIncomplete = false;
+namespace {
+
+// The passes of calculate_geometry; *sectionsIncomplete is set when a
+// station had no stall limit (the passes then end early).
+int GeometryPasses(float* coefficients, float* velDefect, float V, float* cl, float* chords,
+                   float D, int thicknessGiven, float* defaultTc, float a, float nu, float* cdmin,
+                   float* camber, float* stallCl, float* gaussRadii, float* activityFactor,
+                   float afTolerance, int* chordIncreased, int* liftAdjusted, float* reynolds,
+                   float* mach, float* tc, uint16_t* flags, bool* sectionsIncomplete) {
+    const AttackBracket bracket = BracketOfTables();
+    StationInflow inflow;
+    *sectionsIncomplete = false;
     float scale = 1.0f;
     int passes = 0;
     *chordIncreased = 0;
@@ -520,22 +533,22 @@ int calculate_geometry(float* coefficients, float* velDefect, float* V, float* c
     const bool targetMode = geom_.AFTARGET != 0.0f;
     for (;;) {
         const int chordStatus =
-            ComputeChords(coefficients, velDefect, *V, cl, chords, *D, *thicknessGiven, defaultTc,
-                          scale, tc, chordIncreased);
+            ComputeChords(coefficients, velDefect, V, cl, chords, D, thicknessGiven, defaultTc,
+                          scale, tc, chordIncreased, inflow);
         if (chordStatus != 0) return chordStatus;
         const int sectionStatus =
-            ComputeSections(cl, chords, *a, *nu, cdmin, camber, stallCl, liftAdjusted, reynolds,
-                            mach, tc, flags, &sectionsIncomplete);
-        if (sectionStatus != 0 || sectionsIncomplete) return sectionStatus;
+            ComputeSections(cl, chords, a, nu, cdmin, camber, stallCl, liftAdjusted, reynolds, mach,
+                            tc, flags, inflow, bracket, sectionsIncomplete);
+        if (sectionStatus != 0 || *sectionsIncomplete) return sectionStatus;
 
-        *activityFactor = ActivityFactor(chords, *D, gaussRadii);
-        if (except_ != 0) return except_;
+        *activityFactor = ActivityFactor(chords, D, gaussRadii);
+        if (except_ != PROPRUN_OK) return except_;
         ++passes;
 
         // Another pass towards the target activity factor: the first pass
         // always (when off target), later ones while no lift was lowered.
         const float af = *activityFactor, target = geom_.AFTARGET;
-        const bool offTarget = std::fabs(af - target) > *afTolerance;
+        const bool offTarget = std::fabs(af - target) > afTolerance;
         const bool repeat = targetMode && offTarget &&
                             (passes == 1 || (*liftAdjusted == 0 && passes <= kMaxAfPasses));
         if (!repeat) return 0;
@@ -543,6 +556,22 @@ int calculate_geometry(float* coefficients, float* velDefect, float* V, float* c
         *chordIncreased = 0;
         *liftAdjusted = 0;
     }
+}
+
+}  // namespace
+
+int calculate_geometry(float* coefficients, float* velDefect, float* V, float* cl, float* chords,
+                       float* D, int* thicknessGiven, float* defaultTc, int* retry, float* a,
+                       float* nu, float* cdmin, float* camber, float* /*scratch*/, float* stallCl,
+                       float* gaussRadii, float* activityFactor, float* afTolerance,
+                       int* chordIncreased, int* liftAdjusted, float* reynolds, float* mach,
+                       float* tc, uint16_t* flags) {
+    *retry = 1;
+    bool sectionsIncomplete = false;
+    return GeometryPasses(coefficients, velDefect, *V, cl, chords, *D, *thicknessGiven, defaultTc,
+                          *a, *nu, cdmin, camber, stallCl, gaussRadii, activityFactor, *afTolerance,
+                          chordIncreased, liftAdjusted, reynolds, mach, tc, flags,
+                          &sectionsIncomplete);
 }
 
 int make_geometry(float* coefficients, bool* loadPolarDatabase) {
@@ -553,17 +582,17 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
     float cl[kStations] = {}, defaultTc[kStations] = {};
     int thicknessGiven = 1;
     thck_(shape_.TSTA, &shape_.NSTA, shape_.XSTA, cl, defaultTc, &thicknessGiven);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
 
     ensure_polar_tables(PolarLayout::Design, loadPolarDatabase);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
     if (shape_.NALPHA[0] < 1 || shape_.NALPHA[0] > kMaxPolarAngles || shape_.NTC < 1 ||
         shape_.NCAMB < 1) {
         ERROR_FILE << "\nPOLAR ERROR: lift angles = " << shape_.NALPHA[0]
                    << ", thickness ratios = " << shape_.NTC << ", cambers = " << shape_.NCAMB
                    << ": the design needs 1.." << kMaxPolarAngles
                    << " angles and at least one of each\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return 0;
     }
 
@@ -577,7 +606,7 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
     }
     if (!created) {
         ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
-        except_ = -1;
+        except_ = PROPRUN_OUT_OF_MEMORY;
         return 0;
     }
     const PublishedLookup published(std::move(created));
@@ -616,7 +645,7 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
         int lastT = shape_.NSTA, lastS = s123_.NUM, firstS = 0, firstT = 1;
         line_1(gridRadius, behind_.VELDED, shape_.XSTA, velDefect, &lastT, &lastS, &firstS,
                &firstT);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
     }
 
     float factors[kStations], chords[kStations] = {}, cdmin[kStations], camber[kStations] = {};
@@ -626,8 +655,9 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
         factors[k] = 1.0f;
         cdmin[k] = kNoDrag;
     }
-    float activityFactor = 0.0f, afTolerance = kAfTolerance, scratch = 0.0f;
-    int retry = 0, chordIncreased = 0, liftAdjusted = 0;
+    float activityFactor = 0.0f;
+    int chordIncreased = 0, liftAdjusted = 0;
+    bool sectionsIncomplete = false;
     // A warning holds when any pass needed it: a later pass starts from the
     // already corrected lift coefficients and so no longer sees the cause.
     bool anyChordIncreased = false, anyLiftAdjusted = false;
@@ -636,11 +666,13 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
             cl[k] *= factors[k];
             factors[k] = 1.0f;
         }
-        except_ = calculate_geometry(coefficients, velDefect, &U, cl, chords, &D, &thicknessGiven,
-                                     defaultTc, &retry, &a, &nu, cdmin, camber, &scratch, stallCl,
-                                     gaussRadii, &activityFactor, &afTolerance, &chordIncreased,
-                                     &liftAdjusted, reynolds, mach, tc, flags);
-        if (except_ != 0) return 0;
+        // One geometry pass (calculate_geometry), told when a station had
+        // no stall limit.
+        except_ = GeometryPasses(coefficients, velDefect, U, cl, chords, D, thicknessGiven,
+                                 defaultTc, a, nu, cdmin, camber, stallCl, gaussRadii,
+                                 &activityFactor, kAfTolerance, &chordIncreased, &liftAdjusted,
+                                 reynolds, mach, tc, flags, &sectionsIncomplete);
+        if (except_ != PROPRUN_OK) return 0;
         anyChordIncreased = anyChordIncreased || chordIncreased != 0;
         anyLiftAdjusted = anyLiftAdjusted || liftAdjusted != 0;
         if (sectionsIncomplete) break;  // further passes would only repeat it

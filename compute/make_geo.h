@@ -35,15 +35,17 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase);
 // first thickness is exactly 0: then defaultTc receives the default
 // thickness-to-chord ratio at every station radius. A count outside
 // 1..kMaxBladeStations, radii that do not ascend strictly inside
-// [XHUB, 1] or an unreadable record set except_ = 1 with an ERROR_FILE line.
+// [XHUB, 1] or an unreadable record set except_ = PROPRUN_COMPUTATION_FAILED with an ERROR_FILE
+// line.
 int thck_(float* thickness, int32_t* count, float* radii, float* cl, float* defaultTc,
           int* thicknessGiven);
 
 // One geometry pass over the stations, repeated while the activity-factor
 // target asks for it. Returns 0, -5 for a negative chord (with its lines in
 // ERROR_FILE), or the status a lookup or a refused station left in except_.
-// `retry` is 0 on the first call of a case (the attack-angle bracket is
-// fixed then) and set to 1; `scratch` is not used. *V is the speed the
+// The attack-angle bracket is the polar tables' angle range widened by
+// 0.35 rad, the same on every call of a case; `retry` is set to 1 and
+// `scratch` is not used. *V is the speed the
 // design's velocities are fractions of: the forward speed, or the tip speed
 // in the tip-speed form (compute/lifting_line/design_velocity_scale.h).
 int calculate_geometry(float* coefficients, float* velDefect, float* V, float* cl, float* chords,

@@ -3,6 +3,7 @@
 #include "compute/base/compute_failure.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
 
 namespace {
@@ -87,16 +88,16 @@ int read_polar_header__() {
             break;
         case Header::NoData:
             ComputeFailure(0).PrintMessage("../../compute/rdhead", kHeaderReportLine);
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             break;
         case Header::Corrupt:
             ComputeFailure(1).PrintMessage("../../compute/rdhead", kHeaderReportLine);
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             break;
         case Header::Truncated:
             ComputeFailure(1).PrintMessage("../../compute/rdhead", kHeaderReportLine);
             ERROR_FILE << "\nPolar file " << POLAR_FILE.path() << " ends inside its header.\n";
-            except_ = 4;
+            except_ = PROPRUN_POLAR_CORRUPT;
             break;
     }
     return 0;

@@ -11,7 +11,7 @@
 #include "design/platform/platform.h"
 #include "design/read_prj.h"
 
-skarvelHostInterface* theHostInterface = nullptr;
+std::unique_ptr<skarvelHostInterface> theHostInterface;
 ReadProject* ProjectData = nullptr;
 std::string projectData;
 
@@ -53,23 +53,18 @@ bool LockProject(int handle, std::unique_ptr<platform::DirectoryLock>& lock) {
 // ---- the host object --------------------------------------------------------
 
 skarvelHostInterface::skarvelHostInterface() {
-    auto design = std::make_unique<BuildDesignFile>();
-    auto performance = std::make_unique<BuildPerformanceFile>();
-    auto reader = std::make_unique<ReadProject>(design.get(), performance.get(), windowHandle);
-    designBuilder = design.release();
-    performanceBuilder = performance.release();
-    projectReader = reader.release();
-    ProjectData = projectReader;
+    designBuilder = std::make_unique<BuildDesignFile>();
+    performanceBuilder = std::make_unique<BuildPerformanceFile>();
+    projectReader =
+        std::make_unique<ReadProject>(designBuilder.get(), performanceBuilder.get(), windowHandle);
+    ProjectData = projectReader.get();
     applyReset(projectReader->reset_state(), true);
     SetGlobalHandleSource(&windowHandle);
 }
 
 skarvelHostInterface::~skarvelHostInterface() {
     SetGlobalHandleSource(nullptr);
-    delete designBuilder;
-    delete performanceBuilder;
-    if (ProjectData == projectReader) ProjectData = nullptr;
-    delete projectReader;
+    if (ProjectData == projectReader.get()) ProjectData = nullptr;
 }
 
 bool skarvelHostInterface::CanClose() { return true; }
@@ -309,8 +304,7 @@ using Command = void (*)(skarvelHostInterface& host, const std::string& argument
 
 void Terminate(skarvelHostInterface& /*host*/, const std::string&, CommandResult& result) {
     outstr << "***TERMINATE called.\n";
-    delete theHostInterface;
-    theHostInterface = nullptr;
+    theHostInterface.reset();
     result.code = 50;
 }
 
@@ -358,14 +352,14 @@ void GenerateDesign(skarvelHostInterface& host, const std::string&, CommandResul
     bool nothingCalled = true;
     int answer = 0;
     if (host.EnableGenerate_stdAtmos && model == 0) {
-        answer = host.designBuilder->GenerateGeometry(host.performanceBuilder,
+        answer = host.designBuilder->GenerateGeometry(host.performanceBuilder.get(),
                                                       host.NDesignPoints_stdAtmos,
                                                       host.designBuilder->Points_stdAtmos, true);
         isStdAtmos = true;
         nothingCalled = false;
     } else if (host.EnableGenerate_notStdAtmos && model == 1) {
         answer = host.designBuilder->GenerateGeometry(
-            host.performanceBuilder, host.NDesignPoints_notStdAtmos,
+            host.performanceBuilder.get(), host.NDesignPoints_notStdAtmos,
             host.designBuilder->Points_notStdAtmos, false);
         nothingCalled = false;
     } else {
@@ -514,7 +508,7 @@ CommandResult Dispatch(const std::string& command) {
     const std::string argument = command.substr(digits.size());
     const long number = std::strtol(digits.c_str(), nullptr, 10);
 
-    if (theHostInterface == nullptr) theHostInterface = new skarvelHostInterface();
+    if (theHostInterface == nullptr) theHostInterface = std::make_unique<skarvelHostInterface>();
 
     CommandResult result;
     result.code = 99;

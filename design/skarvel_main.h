@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "design/base/job_records.h"
@@ -39,10 +40,11 @@ public:
     void applyReset(const ReadinessFields& reset, bool withUserGasCounts);
     std::string txStateData() const;
 
-    BuildDesignFile* designBuilder = nullptr;
-    BuildPerformanceFile* performanceBuilder = nullptr;
-    // The project reader of this object (also published as ProjectData).
-    ReadProject* projectReader = nullptr;
+    std::unique_ptr<BuildDesignFile> designBuilder;
+    std::unique_ptr<BuildPerformanceFile> performanceBuilder;
+    // The project reader of this object (also published as ProjectData);
+    // it borrows the builders, so it is declared after them and goes first.
+    std::unique_ptr<ReadProject> projectReader;
     char projectName[kProjectNameSize + 1] = {};
     int32_t errorFlag = 0;
     // What the last SETUP_PROJECT refused ("design basic data, ..."); empty
@@ -53,7 +55,7 @@ public:
 };
 
 // The one host object; null until the first command (and after TERMINATE).
-extern skarvelHostInterface* theHostInterface;
+extern std::unique_ptr<skarvelHostInterface> theHostInterface;
 // The project reader of the host object.
 extern ReadProject* ProjectData;
 

@@ -5,6 +5,7 @@
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/lifting_line/loading_integrals.h"
 #include "compute/numerics/interpolate.h"
 #include "compute/polar/clcd.h"
@@ -127,7 +128,7 @@ int strt75_(const Get_Performance_CLCD* look, PerfStations* section, const Start
     auto atReference = [&](const float* values, float* out) {
         interpolate_quadratic(const_cast<float*>(in->x), const_cast<float*>(values), xt, out, &one,
                               &lastS, &firstS, &one);
-        return except_ == 0;
+        return except_ == PROPRUN_OK;
     };
     s.x[1] = xt[1];
     float chordByD[2] = {};
@@ -144,7 +145,7 @@ int strt75_(const Get_Performance_CLCD* look, PerfStations* section, const Start
         int lastGrid = in->num;
         interpolate_quadratic(const_cast<float*>(in->gridX), const_cast<float*>(in->deficit), xt,
                               deficit, &one, &lastGrid, &firstGrid, &one);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
     }
     get_tbyc_and_camb_DB_index(&s.tbyc[1], &s.camber[1], &s.tcIndex[1], &s.cambIndex[1],
                                s.flags[1]);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 
 namespace {
 
@@ -14,13 +15,13 @@ namespace {
 bool NextToken(std::string* token, const char* field) {
     if (INPUT_FILE >> *token) return true;
     ERROR_FILE << "\nINPUT ERROR: the deck ends before " << field << "\n";
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
     return false;
 }
 
 void ReportNotANumber(const char* field, const std::string& token, const char* kind) {
     ERROR_FILE << "\nINPUT ERROR: " << field << " = \"" << token << "\" is not " << kind << "\n";
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ bool ReadDeckLine(std::string* line) {
 
 void ReportDeckValue(const char* field, const std::string& value, const char* rule) {
     ERROR_FILE << "\nINPUT ERROR: " << field << " = " << value << " " << rule << "\n";
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
 }
 
 void ReportDeckValue(const char* field, float value, const char* rule) {

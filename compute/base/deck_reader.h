@@ -2,8 +2,8 @@
 //
 // Each reads one whitespace-separated token. A deck that ends, or a token
 // that is not a complete number of the expected kind, writes a line naming
-// the field to ERROR_FILE, sets except_ = 1 and answers false; the value is
-// then left unchanged.
+// the field to ERROR_FILE, sets except_ = PROPRUN_COMPUTATION_FAILED and answers false; the value
+// is then left unchanged.
 #pragma once
 
 #include <string>
@@ -17,6 +17,6 @@ bool ReadDeckWord(std::string* word, const char* field);
 bool ReadDeckLine(std::string* line);
 
 // Writes "\nINPUT ERROR: <field> = <value> <rule>\n" to ERROR_FILE and sets
-// except_ = 1; used for values that read well but break a rule.
+// except_ = PROPRUN_COMPUTATION_FAILED; used for values that read well but break a rule.
 void ReportDeckValue(const char* field, const std::string& value, const char* rule);
 void ReportDeckValue(const char* field, float value, const char* rule);

@@ -8,6 +8,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "compute/lifting_line/lifting_line.h"
@@ -20,7 +21,7 @@ constexpr float kTableEnd = 999.999f;
 constexpr float kCaseEnd = 888.888f;
 constexpr float kDeckEnd = 999.999f;
 
-void Halt() { except_ = 1; }
+void Halt() { except_ = PROPRUN_COMPUTATION_FAILED; }
 
 bool ReadHeader(float* advanceRatio, int* ngauss) {
     int num = 0;  // becomes s123_.NUM only once it fits the grid arrays
@@ -171,9 +172,9 @@ bool ReadInflow() {
             RadiusAtAngle(static_cast<float>(k) * geom_.PI / static_cast<float>(s123_.NUM));
     int lastT = s123_.NUM, lastS = rows - 1, firstS = 0, firstT = 0;
     line_1(radius, velded, station, behind_.VELDED, &lastT, &lastS, &firstS, &firstT);
-    if (except_ != 0) return false;
+    if (except_ != PROPRUN_OK) return false;
     line_1(radius, thrded, station, behind_.THRDED, &lastT, &lastS, &firstS, &firstT);
-    if (except_ != 0) return false;
+    if (except_ != PROPRUN_OK) return false;
     behind_.IFLOW = 1;
     return true;
 }
@@ -232,7 +233,7 @@ bool ReadDrag() {
 
 int init_() {
     geom_.PI = kPi;
-    except_ = 0;
+    except_ = PROPRUN_OK;
     SetDesignVelocityScale(0, 0.0f);  // until the header says otherwise
     float J = 0.0f;
     int ngauss = 0;  // becomes gauss_.NGAUSS only once it names a rule

@@ -9,7 +9,7 @@ constexpr int kMaxInflowRows = 32;
 
 // Reads the header records of the next case from INPUT_FILE. Resets PI and
 // except_ first; on a bad record writes its message to ERROR_FILE (an inflow
-// table that does not span the grid: OUTPUT_FILE) and sets except_ = 1.
+// table that does not span the grid: OUTPUT_FILE) and sets except_ = PROPRUN_COMPUTATION_FAILED.
 int init_();
 
 // How the deck goes on after a case.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "compute/base/engine_status.h"
 #include "compute/driver/case_reader.h"
 #include "compute/g_geom_p.h"
 #include "compute/polar/polar_tables.h"
@@ -52,8 +53,8 @@ ParallelCases::Step ParallelCases::dispatchNext(bool* deckEnds) {
     {
         CapturedStreams silent;
         init_();
-        clean =
-            except_ == 0 && s123_.CODE == 4 && silent.output().empty() && silent.error().empty();
+        clean = except_ == PROPRUN_OK && s123_.CODE == 4 && silent.output().empty() &&
+                silent.error().empty();
         c->body = INPUT_FILE.tellg();
     }
     if (clean && !TablesReady()) {
@@ -63,7 +64,7 @@ ParallelCases::Step ParallelCases::dispatchNext(bool* deckEnds) {
             // Nothing is pending: here a run on one thread loads the tables,
             // as the first step of the analysis.
             ensure_polar_tables(PolarLayout::Performance, &loadPolarDatabase);
-            if (except_ != 0) return Step::kStop;
+            if (except_ != PROPRUN_OK) return Step::kStop;
         }
     }
     c->start = CaptureEngineState();
@@ -72,8 +73,8 @@ ParallelCases::Step ParallelCases::dispatchNext(bool* deckEnds) {
         CapturedStreams silent;
         clean = read_past_performance_case();
         if (clean) end = ReadCaseEnd();
-        clean = clean && end != CaseEnd::kStop && except_ == 0 && silent.output().empty() &&
-                silent.error().empty();
+        clean = clean && end != CaseEnd::kStop && except_ == PROPRUN_OK &&
+                silent.output().empty() && silent.error().empty();
     }
     // The only case of a deck spreads its advance ratios instead.
     if (clean && end == CaseEnd::kFinish && cases_.empty()) clean = false;
@@ -113,7 +114,7 @@ bool ParallelCases::mergeAll() {
         }
         MergeTaskOutput(c->result, false);
         RestoreEngineState(c->result.end);
-        going = except_ == 0 && OUTPUT_FILE.error() == 0;
+        going = except_ == PROPRUN_OK && OUTPUT_FILE.error() == 0;
     }
     cases_.clear();
     return going;

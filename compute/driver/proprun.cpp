@@ -9,6 +9,7 @@
 
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/driver/case_reader.h"
 #include "compute/driver/parallel_cases.h"
 #include "compute/g_geom_p.h"
@@ -106,18 +107,18 @@ void AnalyseCase() {
 CaseEnd RunCase() {
     work.firstCall = 1;
     Design();
-    if (except_ != 0) return CaseEnd::kStop;
+    if (except_ != PROPRUN_OK) return CaseEnd::kStop;
     if (s123_.CODE == 4) {
         AnalyseCase();
     } else {
         output_(coefficients);
-        if (except_ != 0) return CaseEnd::kStop;
+        if (except_ != PROPRUN_OK) return CaseEnd::kStop;
         int geometrySwitch = 0;
         if (!ReadDeckInt(&geometrySwitch, "the geometry switch")) return CaseEnd::kStop;
         if (geometrySwitch == 1) return CaseEnd::kFinish;
         make_geometry(coefficients, &loadPolarDatabase);
     }
-    if (except_ != 0) return CaseEnd::kStop;
+    if (except_ != PROPRUN_OK) return CaseEnd::kStop;
     return ReadCaseEnd();
 }
 
@@ -179,7 +180,7 @@ int Run(const char* controlFile) {
         }
         if (!parallel.mergeAll()) break;
         init_();
-        if (except_ != 0) break;
+        if (except_ != PROPRUN_OK) break;
         const CaseEnd end = RunCase();
         if (end == CaseEnd::kStop) break;
         // A report that can no longer be written is not worth computing on.

@@ -6,6 +6,7 @@
 
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/base/report_keys.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/hover_figure_of_merit.h"
@@ -83,11 +84,11 @@ bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string
                 int kind = 1;
                 kcalc_(cts, coefficients, &unused, &kind, &mode, tanb, drag_.CDCLG, &first);
             }
-            return except_ == 0;
+            return except_ == PROPRUN_OK;
         }
         default:
             OUTPUT_FILE << " INVALID CODE--CODE=" << s123_.CODE << "      PROGRAM HALTED\n";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             return false;
     }
 }
@@ -96,7 +97,7 @@ bool ReadTitle(std::string* title) {
     std::string rest;
     if (!ReadDeckLine(&rest) || !ReadDeckLine(title)) {
         ERROR_FILE << "\nINPUT ERROR: the deck ends before the problem title\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (title->size() > kTitleLength) title->resize(kTitleLength);

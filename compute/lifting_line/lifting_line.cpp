@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compute/base/engine_constants.h"
+#include "compute/base/engine_status.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/induct.h"
 #include "compute/numerics/linear_solve.h"
@@ -183,7 +184,7 @@ int SolveLiftingLine(float* coefficients, int* num, int* numm1, float* collocati
     if (N < 1 || N > kMaxNum || M != N - 1) {
         ERROR_FILE << "\n\n          NUM = " << N << ", NUMM1 = " << M << ": NUM MUST LIE IN 1.."
                    << kMaxNum << " AND NUMM1 = NUM - 1-PROGRAM HALTED";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return 0;
     }
     int lo0 = 0;
@@ -197,7 +198,7 @@ int SolveLiftingLine(float* coefficients, int* num, int* numm1, float* collocati
             rhs[n] = 0.0f;
         }
         matrix_(num, collocation, rhs, solution, &lo0, pivots1);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
     }
 
     // The wake helix advances at the forward speed plus the displacement
@@ -225,7 +226,7 @@ int SolveLiftingLine(float* coefficients, int* num, int* numm1, float* collocati
             rhs[m - 1] = (1.0f - geom_.XHUB) * geom_.WBAR;
         }
         matrix_(numm1, circulation, rhs, solution, &lo1, pivots2);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
         for (int n = 0; n < M; ++n) coefficients[n] = solution[n];
     }
     return 0;

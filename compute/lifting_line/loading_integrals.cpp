@@ -4,6 +4,7 @@
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/lifting_line.h"
 #include "compute/numerics/gauss_rule.h"
@@ -96,17 +97,17 @@ int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int
     int first = 0, last = N, firstG = 1, lastG = G;
     float Vf[kMaxGauss + 1];
     interpolate_quadratic(xg, V, xf, Vf, &lastG, &last, &first, &firstG);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
     if (*firstCall == 1) {
         *firstCall = 0;
         interpolate_quadratic(xg, behind_.THRDED, xf, thrdedGauss, &lastG, &last, &first, &firstG);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
         interpolate_quadratic(xg, behind_.VELDED, xf, veldedGauss, &lastG, &last, &first, &firstG);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
     }
     float tanbf[kMaxGauss + 1];
     interpolate_quadratic(xg, tanb, xf, tanbf, &lastG, &last, &first, &firstG);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
 
     float I1 = 0.0f;
     float I2 = 0.0f;

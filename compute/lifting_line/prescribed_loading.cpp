@@ -5,6 +5,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/displacement_search.h"
 #include "compute/lifting_line/lifting_line.h"
@@ -24,7 +25,7 @@ bool Finite(float value, const char* what) {
     ERROR_FILE << "\nDESIGN FAILED: " << what << " = " << value
                << " is not a finite number (prescribed coefficient " << gopt2_.COEF
                << ")\n  ---PROGRAM HALTED\n";
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
     return false;
 }
 
@@ -54,14 +55,14 @@ bool ReadShape() {
         if (n == kMaxShapeRecords) {
             ERROR_FILE << "\nCIRCULATION SHAPE RECORDS: MORE THAN " << kMaxShapeRecords
                        << " RECORDS BEFORE THE END RECORD 999.999\n  ---PROGRAM HALTED\n";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             return false;
         }
         if (radius < previous - 0.0001f || radius > 1.0001f) {
             ERROR_FILE << "\nCIRCULATION SHAPE RECORD " << n + 1 << ": RADIUS = " << radius
                        << " MUST LIE BETWEEN " << previous
                        << " (HUB OR PREVIOUS RECORD) AND 1\n  ---PROGRAM HALTED\n";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             return false;
         }
         previous = radius;
@@ -116,7 +117,7 @@ void SetRigidHelixPitch(float k, const float* xgrid, float* tanb) {
 // design stopped.
 bool SolveRigidHelix(float* coefficients, LiftingLineWork* work, float* computed) {
     gopt_1__(coefficients, work);
-    if (except_ != 0) return false;
+    if (except_ != PROPRUN_OK) return false;
     ctorcz_(computed, gauss_.GABSC, gauss_.GWGHT, &gopt2_.KCOEF, &geom_.NBLADE, &gauss_.NGAUSS,
             coefficients, &s123_.NUMM1, &geom_.XHUB, &geom_.LAMBDA, &geom_.LAMW, &geom_.WBAR,
             drag_.CDCLG);
@@ -258,7 +259,7 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
     int firstSource = 0;
     int firstTarget = 1;
     line_1(gspec_.XCIRC, gspec_.CIRC, xgrid, shape, numm1, &lastSource, &firstSource, &firstTarget);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
     for (int j = 1; j <= M; ++j) {
         for (int n = 1; n <= M; ++n)
             matrix[(n - 1) * M + (j - 1)] = std::sin(static_cast<float>(n) * gopt1_.PHI[j]);
@@ -266,7 +267,7 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
     }
     int lo = 1;
     matrix_(numm1, matrix, rhs, solution, &lo, pivots);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
     for (int n = 0; n < M; ++n) gspec_.ACIRC[n] = solution[n];
 
     // Pitch angles of the unloaded propeller in the given inflow; in the
@@ -290,10 +291,10 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
 
     int mode = 0;
     gopt_1__(coefficients, &work);
-    if (except_ != 0) return 0;
+    if (except_ != PROPRUN_OK) return 0;
     float K = 0.0f;
     kcalc_(&K, gspec_.ACIRC, &gopt2_.COEF, &gopt2_.KCOEF, &mode, tanb, drag_.CDCLG, &kcalcFirst);
-    if (except_ != 0 || !Finite(K, "THE CIRCULATION SCALE")) return 0;
+    if (except_ != PROPRUN_OK || !Finite(K, "THE CIRCULATION SCALE")) return 0;
     gspec_.CSCALE = K;
 
     float previous = K;
@@ -319,11 +320,11 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
             }
         }
         gopt_1__(coefficients, &work);
-        if (except_ != 0) return 0;
+        if (except_ != PROPRUN_OK) return 0;
         previous = K;
         kcalc_(&K, gspec_.ACIRC, &gopt2_.COEF, &gopt2_.KCOEF, &mode, tanb, drag_.CDCLG,
                &kcalcFirst);
-        if (except_ != 0 || !Finite(K, "THE CIRCULATION SCALE")) return 0;
+        if (except_ != PROPRUN_OK || !Finite(K, "THE CIRCULATION SCALE")) return 0;
         ++iterations;
         // The tolerance is on the scale of a circulation in units of V R;
         // in the tip-speed form (units of Omega R, lambda times smaller and

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int line_1(float* xs, float* ys, float* xt, float* yt, int* lastT, int* lastS, i
                     << "\n FOR INTERPOLATION PURPOSES, THE RANGE OF INPUTS FOR GEOMETRY"
                     << "\n MUST AT LEAST SPAN THE RADII OF " << xt[*firstT] << "," << xt[*lastT]
                     << " --- PROGRAM HALTED. (SORRY, NO WAY OUT OF IT!)\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return 0;
     }
     if (*lastS <= *firstS) {
@@ -52,7 +53,7 @@ int interpolate_quadratic(float* xs, float* ys, float* xt, float* yt, int* lastT
                     << "\nFOR INTERPOLATION PURPOSES, THE RANGE OF INPUTS FOR GEOMETRY"
                     << "\nMUST AT LEAST SPAN THE RADII OF " << xt[*firstT] << "," << xt[*lastT]
                     << " --- PROGRAM HALTED. (SORRY, NO WAY OUT OF IT!)";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return 0;
     }
     const int s0 = *firstS;

@@ -4,7 +4,7 @@
 // source points xs[firstS..lastS], targets xt[firstT..lastT]. The source
 // abscissae ascend. Both refuse a source that does not span the targets
 // (0.0001 of slack at either end) with a message in OUTPUT_FILE and
-// except_ = 1.
+// except_ = PROPRUN_COMPUTATION_FAILED.
 #pragma once
 
 #include "compute/base/radial_table.h"

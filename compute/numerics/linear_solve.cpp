@@ -10,6 +10,7 @@
 #endif
 
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool CheckSize(int n, int lo) {
     if ((lo == 0 || lo == 1) && size >= 1 && size <= kMaxUnknowns) return true;
     ERROR_FILE << "\n\n          LINEAR SYSTEM OF " << size << " UNKNOWNS (LOWER BOUND " << lo
                << ") OUTSIDE 1.." << kMaxUnknowns << "-PROGRAM HALTED";
-    except_ = 1;
+    except_ = PROPRUN_COMPUTATION_FAILED;
     return false;
 }
 
@@ -46,7 +47,7 @@ inline void SubtractRow(float* __restrict row, float f, const float* __restrict 
 
 void ReportSingular() {
     ERROR_FILE << "\n\n          SINGULAR MATRIX ERROR-PROGRAM HALTED";
-    except_ = 8;
+    except_ = PROPRUN_SINGULAR_MATRIX;
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ int solve_(int* n, int* lo, float* A, float* b, int* pivots, float* x) {
         if (r < k || r > last) {
             ERROR_FILE << "\n\n          PIVOT RECORD " << r << " OF ROW " << k
                        << " IS NOT A FACTORED SYSTEM-PROGRAM HALTED";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             return 0;
         }
         if (r != k) std::swap(rhs(k), rhs(r));
@@ -133,7 +134,7 @@ void SolveBlockColumns(int ld, int first, const float* A, const int* pivots, flo
         if (r < k || r >= ld) {
             ERROR_FILE << "\n\n          PIVOT RECORD " << pivots[k] << " OF ROW " << k + first
                        << " IS NOT A FACTORED SYSTEM-PROGRAM HALTED";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
             return;
         }
         if (r != k)

@@ -13,7 +13,8 @@ constexpr int kMaxUnknowns = kMaxNum + 1;
 // n - lo + 1 elements, element i - lo for unknown i. A and pivots keep the
 // factorisation, b is overwritten. A singular matrix writes
 // "\n\n          SINGULAR MATRIX ERROR-PROGRAM HALTED" to ERROR_FILE and sets
-// except_ = 8; a system larger than kMaxUnknowns sets except_ = 1.
+// except_ = PROPRUN_SINGULAR_MATRIX; a system larger than kMaxUnknowns sets except_ =
+// PROPRUN_COMPUTATION_FAILED.
 int matrix_(int* n, float* A, float* b, float* x, int* lo, int* pivots);
 
 // Solves again for a new right-hand side b (overwritten) with what matrix_

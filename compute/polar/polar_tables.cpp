@@ -11,6 +11,7 @@
 #endif
 
 #include "compute/base/engine_state.h"
+#include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
 #include "compute/rdhead.h"
 
@@ -221,7 +222,7 @@ void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, floa
                    << d[2] << " x " << d[3] << " x " << d[4]
                    << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
                    << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         file.close();
         return 0;
     }
@@ -369,14 +370,14 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     // the driver opens it only when the load flag is set.
     if ((!mustLoad || !POLAR_FILE.is_open()) && POLAR_FILE.reopen() == nullptr) {
         ERROR_FILE << "Bad polar file: " << POLAR_FILE.path() << "\n";
-        except_ = 3;
+        except_ = PROPRUN_POLAR_NOT_OPENED;
         return 0;
     }
     // The old tables go before the new ones are read: a failed load must
     // not leave tables of another file or layout behind.
     release_polar_tables();
     read_polar_header__();
-    if (except_ != 0) {
+    if (except_ != PROPRUN_OK) {
         POLAR_FILE.close();
         return 0;
     }
@@ -387,7 +388,7 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     polar.reset(new (std::nothrow) float[count]);
     if (!polar) {
         ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
-        except_ = -1;
+        except_ = PROPRUN_OUT_OF_MEMORY;
         POLAR_FILE.close();
         return 0;
     }
@@ -403,7 +404,7 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     else
         read_all_des__(nullptr, polar.get(), dims.d[0], dims.d[1], dims.d[2], dims.d[3], dims.d[4],
                        kAcceptedPolarChecksums);
-    if (except_ != 0) {
+    if (except_ != PROPRUN_OK) {
         release_polar_tables();
         return 0;
     }

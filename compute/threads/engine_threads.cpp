@@ -1,4 +1,5 @@
 #include "compute/threads/engine_threads.h"
+#include "compute/base/engine_status.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -140,10 +141,10 @@ TaskOutput RunCaptured(const EngineSnapshot& start, const std::function<void()>&
             body();
         } catch (const std::exception& failure) {
             ERROR_FILE << "\nINTERNAL ERROR: " << failure.what() << "\n  ---PROGRAM HALTED\n";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
         } catch (...) {
             ERROR_FILE << "\nINTERNAL ERROR\n  ---PROGRAM HALTED\n";
-            except_ = 1;
+            except_ = PROPRUN_COMPUTATION_FAILED;
         }
         result.status = except_;
         result.end = CaptureEngineState();
