@@ -1,7 +1,7 @@
 """A process that runs the cases of a study, one at a time.
 
-A study's task hands its case to a runner process of its worker over a pipe
-and waits for the answer at most the case's time limit; a runner that does
+A study's task (`run_cases`) hands its cases one by one to the runner
+process of its worker thread over a pipe and waits for the answer at most the case's time limit; a runner that does
 not answer in time, or ends (whatever happens inside the engine), is ended
 and replaced, and the case is recorded with the reason. Messages are
 length-prefixed pickles: (job, project text, project file name, root) in,
@@ -14,6 +14,7 @@ import select
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 _HEADER = struct.Struct("<I")
@@ -78,6 +79,42 @@ class Runner:
             code = self.process.poll() if self.process else None
             self.stop()
             return {"status": "failed", "reason": f"the case's process ended (status {code})"}
+
+
+# The runner process of each worker thread: a worker of the local cluster
+# is a thread of the study's own process (each waits on its runner, which
+# computes), a worker of a remote cluster a thread of its own process. The
+# tasks' function lives here, in a module the workers import by name, so
+# that Dask sends it by reference even when skarvel.study runs as a script.
+_RUNNERS = threading.local()
+_ALL_RUNNERS = []
+_ALL_RUNNERS_LOCK = threading.Lock()
+
+
+def _runner():
+    runner = getattr(_RUNNERS, "runner", None)
+    if runner is None:
+        runner = _RUNNERS.runner = Runner()
+        with _ALL_RUNNERS_LOCK:
+            _ALL_RUNNERS.append(runner)
+    return runner
+
+
+def stop_runners():
+    """Ends the runner processes this process started."""
+    with _ALL_RUNNERS_LOCK:
+        runners = list(_ALL_RUNNERS)
+        _ALL_RUNNERS.clear()
+    for runner in runners:
+        runner.stop()
+
+
+def run_cases(job, cases, name, root_dir, timeout):
+    """The Dask task of a few cases, (number, project text) each: runs them
+    one by one in this worker thread's runner process; answers (number,
+    columns) of each."""
+    runner = _runner()
+    return [(number, runner.run((job, text, name, root_dir), timeout)) for number, text in cases]
 
 
 def _serve():

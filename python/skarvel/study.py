@@ -33,8 +33,9 @@ it is the same whatever the number of workers or interruptions.
 Each case runs on one engine thread in a runner process of its worker
 (:mod:`skarvel.case_runner`), which is replaced when a case exceeds its
 time or ends it; a task carries up to 8 cases when there are many (each
-with its own time limit). Without a scheduler a local cluster of one worker process
-per core is started; ``scheduler="tcp://HOST:PORT"`` uses a running one
+with its own time limit). Without a scheduler a local cluster of one worker
+per core is started, its workers threads of this process (they only wait
+on their runners); ``scheduler="tcp://HOST:PORT"`` uses a running one
 (its workers must import skarvel).
 
 Command line: ``python3 -m skarvel.study STUDY.toml [--scheduler ADDRESS]
@@ -65,6 +66,7 @@ try:
 except ImportError:  # Python before 3.11
     tomllib = None
 
+from .case_runner import run_cases, stop_runners
 from .errors import ProjectError, SkarvelError
 from .project import Project, root
 
@@ -194,21 +196,6 @@ def case_columns(job, text, name, root_dir):
         return {"status": "failed", "reason": f"{type(e).__name__}: {e}"}
 
 
-_RUNNER = None
-
-
-def run_cases(job, cases, name, root_dir, timeout):
-    """The Dask task of a few cases, (number, project text) each: runs them
-    one by one in this worker's runner process; answers (number, columns)
-    of each."""
-    global _RUNNER
-    from .case_runner import Runner
-    if _RUNNER is None:
-        _RUNNER = Runner()
-    return [(number, _RUNNER.run((job, text, name, root_dir), timeout))
-            for number, text in cases]
-
-
 def _batch_size(cases, workers):
     """Cases per task: a few where there are many, to spread the scheduler's
     cost of a task over them, while every worker still gets many tasks."""
@@ -259,8 +246,12 @@ def run(study_file, scheduler=None, workers=0, progress=True, batch=0):
     if scheduler:
         client = Client(scheduler)
     else:
+        # Workers as threads of this process: the cases compute in the
+        # workers' runner processes, so the workers themselves only wait,
+        # and a cluster of threads spares the CPU that worker processes,
+        # their nannies and a dashboard would take beside the runners.
         cluster = LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
-                               processes=True, dashboard_address=":0")
+                               processes=False, dashboard_address=None)
         client = Client(cluster)
     try:
         futures = {}
@@ -295,6 +286,7 @@ def run(study_file, scheduler=None, workers=0, progress=True, batch=0):
         client.close()
         if cluster is not None:
             cluster.close()
+            stop_runners()
     _write_table(study.table, columns, rows)
     return [rows[n] for n in sorted(rows)]
 
