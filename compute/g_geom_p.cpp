@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/advance_ratio_sweep.h"
 #include "compute/blade_angle_search.h"
 #include "compute/clcd.h"
 #include "compute/ctcp_convergence.h"
@@ -27,6 +28,7 @@
 #include "compute/perf_station.h"
 #include "compute/perf_stations.h"
 #include "compute/polar_tables.h"
+#include "compute/proprun_status.h"
 #include "compute/wake_convergence.h"
 #include "compute/wrap_around.h"
 
@@ -87,6 +89,24 @@ struct ReportedPoint {
     float wakeAngles[kGridSize] = {};
 };
 
+// The analysis state of one thread, kept between runs as the common blocks
+// are: the blade geometry, the stations, the representative section, the
+// lifting line's work arrays, the loads and the sweep of the current block.
+// A worker thread that analyses an advance ratio starts from a whole copy
+// of its caller's.
+struct AnalysisState {
+    BladeGeometry geometry;
+    PerfStations stations;
+    PerfStations section;
+    LiftingLineWork liftingLine;
+    LoadList loadList;
+    float startAngles[kMaxAdvanceRatios + 1] = {};
+    SweepPoint sweep[kMaxAdvanceRatios + 1] = {};
+    StationFlow sweepFlows[kMaxAdvanceRatios + 1] = {};
+};
+
+thread_local AnalysisState analysisState;
+
 // Receives each analysed (or skipped) point of an advance ratio in turn.
 using PointSink = std::function<void(const PointResult&)>;
 
@@ -139,6 +159,7 @@ private:
     bool analyseAdvanceRatiosInParallel(const OperatingBlock& b);
     void report(const OperatingBlock& b, const PointResult& result, const PerfStations& s);
 
+    AnalysisState& state_ = analysisState;  // of the thread that made this analysis
     float* coefficients_;
     float* system_;
     float* rhs_;
@@ -152,44 +173,6 @@ private:
     float diameter_ = 0;    // of the current block
     float chordScale_ = 0;  // diameter that turned the station chords into metres
     float degree_ = 0;
-};
-
-// Analysis state that the engine keeps between runs, as its other common
-// storage (per thread, like the common blocks): the stations, the
-// representative section and the lifting line's work arrays.
-thread_local BladeGeometry geometry;
-thread_local PerfStations stations;
-thread_local PerfStations section;
-thread_local LiftingLineWork liftingLine;
-thread_local LoadList loadList;
-thread_local float startAngles[kMaxAdvanceRatios + 1];
-thread_local SweepPoint sweep[kMaxAdvanceRatios + 1];
-thread_local StationFlow sweepFlows[kMaxAdvanceRatios + 1];
-
-// The part of that state an advance ratio of the current block starts from.
-struct BlockState {
-    BladeGeometry geometry;
-    PerfStations stations;
-    LoadList loads;
-    float startAngles[kMaxAdvanceRatios + 1] = {};
-    SweepPoint sweep[kMaxAdvanceRatios + 1] = {};
-
-    static BlockState Capture() {
-        BlockState s;
-        s.geometry = ::geometry;
-        s.stations = ::stations;
-        s.loads = loadList;
-        std::memcpy(s.startAngles, ::startAngles, sizeof s.startAngles);
-        std::copy(std::begin(::sweep), std::end(::sweep), s.sweep);
-        return s;
-    }
-    void restore() const {
-        ::geometry = geometry;
-        ::stations = stations;
-        loadList = loads;
-        std::memcpy(::startAngles, startAngles, sizeof startAngles);
-        std::copy(std::begin(sweep), std::end(sweep), ::sweep);
-    }
 };
 
 float degreeFactor() {
@@ -208,10 +191,10 @@ std::unique_ptr<Get_Performance_CLCD> makeLookup(PerfStations* s) {
 bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     ensure_polar_tables(PolarLayout::Performance, loadPolarDatabase);
     if (except_ != 0) return false;
-    stations = PerfStations();
-    section = PerfStations();
-    blade_ = makeLookup(&stations);
-    single_ = makeLookup(&section);
+    state_.stations = PerfStations();
+    state_.section = PerfStations();
+    blade_ = makeLookup(&state_.stations);
+    single_ = makeLookup(&state_.section);
     degree_ = degreeFactor();
 
     WritePerformancePagePreamble();
@@ -219,7 +202,7 @@ bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
         ERROR_FILE << "\nINPUT ERROR: the problem title of the performance case is missing "
                       "(the deck ends)\n";
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (title.size() > static_cast<std::size_t>(kTitleLength)) title.resize(kTitleLength);
@@ -229,7 +212,7 @@ bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
 }
 
 bool PerformanceAnalysis::readGeometry() {
-    BladeGeometry& g = geometry;
+    BladeGeometry& g = state_.geometry;
     g = BladeGeometry();
     float referenceAngleDeg = 0.0f;
     if (!ReadDeckInt(&g.count, "the number of geometry points")) return false;
@@ -261,8 +244,8 @@ bool PerformanceAnalysis::readGeometry() {
 }
 
 bool PerformanceAnalysis::placeStations() {
-    PerfStations& s = stations;
-    BladeGeometry& g = geometry;
+    PerfStations& s = state_.stations;
+    BladeGeometry& g = state_.geometry;
     const int n = s123_.NUM;
     int m = s123_.NUMM1;
     const float xh = geom_.XHUB;
@@ -384,14 +367,14 @@ bool PerformanceAnalysis::sweepPoint(const OperatingBlock& b, int j, SweepPoint*
 void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset, bool liftLimits) {
     const int m = s123_.NUMM1;
     const int withEnds = 1;
-    initmr_(&stations, &m, &withEnds, behind_.VELDED, gspec_.BETAG, &flow);
-    if (liftLimits) compute_clmax(blade_.get(), &stations, &m, &kClMaxTolerance);
-    initcl_(blade_.get(), &stations, &m, gspec_.BETAG, &offset);
+    initmr_(&state_.stations, &m, &withEnds, behind_.VELDED, gspec_.BETAG, &flow);
+    if (liftLimits) compute_clmax(blade_.get(), &state_.stations, &m, &kClMaxTolerance);
+    initcl_(blade_.get(), &state_.stations, &m, gspec_.BETAG, &offset);
 }
 
 bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakePass* pass,
                                     int* passes) {
-    PerfStations& s = stations;
+    PerfStations& s = state_.stations;
     const int n = s123_.NUM;
     int m = s123_.NUMM1;
     const float xh = geom_.XHUB;
@@ -407,10 +390,10 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
             // The lift of small pitch angles fades with the forward speed: a
             // static rotor's wake is the flat helix it is.
             const float lifting = geom_.PI * flow.lambda / kTipSpeedFormBelowJ;
-            InducedVelocityTablesForPitch(coefficients_, &liftingLine, pitch, lifting);
+            InducedVelocityTablesForPitch(coefficients_, &state_.liftingLine, pitch, lifting);
         } else {
             // Each trailing vortex leaves at its point's inflow angle.
-            gopt_1__(coefficients_, &liftingLine);
+            gopt_1__(coefficients_, &state_.liftingLine);
         }
         if (except_ != 0) return false;
 
@@ -476,7 +459,7 @@ AlphaRangeFlags PerformanceAnalysis::searchRangeFlags(const AlphaRangeFlags& all
     AlphaRangeFlags outer = all;
     outer.above = 0;
     outer.below = 0;
-    const PerfStations& s = stations;
+    const PerfStations& s = state_.stations;
     for (int i = 1; i <= s123_.NUMM1; ++i) {
         if (s.x[i] < kOuterHalf) continue;
         if (s.alpha[i] >= amxum_.AMAX) outer.above = 1;
@@ -487,7 +470,7 @@ AlphaRangeFlags PerformanceAnalysis::searchRangeFlags(const AlphaRangeFlags& all
 
 void PerformanceAnalysis::lowAdvanceWakePitch(const StationFlow& flow, int pass,
                                               float* pitch) const {
-    const PerfStations& s = stations;
+    const PerfStations& s = state_.stations;
     const int n = s123_.NUM;
     // Wake pitch at low advance ratio. The trailing vortex leaving x
     // travels with the axial flow through the disk: without forward speed
@@ -531,34 +514,35 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     const char* mode = b.loadWord.c_str();
     const StationFlow& flow = sweep.flow;
     const int m = s123_.NUMM1;
-    const float reference = geometry.referenceAngle;
+    const float reference = state_.geometry.referenceAngle;
     const float baseStep = geom_.PI / 180.0f;
     const int limit = kMaxBladeAngleTries;
 
     PointSearchState search;
     WakePass pass;
     int passes = 0;
-    float computed = 0.0f, target = loadList.targets[k], relative = 0.0f;
+    float computed = 0.0f, target = state_.loadList.targets[k], relative = 0.0f;
     float bladeAngle = *offset + reference;
     float efficiency = 0.0f;
     for (;;) {
         if (!solveWake(flow, *offset, &pass, &passes)) return false;
         if (passes >= kMaxWakePasses) search.wakeUnconverged = 1;
-        get_thrust_torque(&stations, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_,
-                          &geom_.NBLADE, &loadList.ct[k], &loadList.cp[k], &efficiency);
+        get_thrust_torque(&state_.stations, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_,
+                          &geom_.NBLADE, &state_.loadList.ct[k], &state_.loadList.cp[k],
+                          &efficiency);
         if (angleMode) break;
         AlphaRangeFlags range = flow.tipSpeedScaled() ? searchRangeFlags(pass.range) : pass.range;
-        if (!Check_CtCp_Convergence(blade_.get(), &stations, loadList.cp, loadList.ct,
-                                    loadList.targets, &k, &computed, &target, &relative, mode,
-                                    "THRUST", &search, &limit, &bladeAngle, offset, &reference,
-                                    &range, &baseStep, &searchRing_))
+        if (!Check_CtCp_Convergence(
+                blade_.get(), &state_.stations, state_.loadList.cp, state_.loadList.ct,
+                state_.loadList.targets, &k, &computed, &target, &relative, mode, "THRUST", &search,
+                &limit, &bladeAngle, offset, &reference, &range, &baseStep, &searchRing_))
             break;
     }
 
     PointResult& r = *result;
     const float pi = geom_.PI;
-    const float ct = loadList.ct[k];
-    const float cp = loadList.cp[k];
+    const float ct = state_.loadList.ct[k];
+    const float cp = state_.loadList.cp[k];
     const float n = sweep.revolutions;
     const float d = diameter_;
     r.beta = *offset + reference;
@@ -582,7 +566,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     r.thrustLb = r.thrustN * kPoundsForcePerNewton;
     r.powerKW = cp * powerScale / kWattsPerKilowatt;
     r.powerHP = r.powerKW / kKilowattsPerHorsepower;
-    r.target = angleMode ? 0.0f : loadList.targets[k];
+    r.target = angleMode ? 0.0f : state_.loadList.targets[k];
     r.largestWakeChange = pass.largestChange;
     r.flags.nwake = passes;
     r.flags.ncpitr = search.iterations;
@@ -594,7 +578,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     // The warning describes the reported solution, not the iterates on the
     // way to it.
     for (int i = 1; i <= m; ++i)
-        if (stations.mach[i] > 1.0f) r.flags.mwarn = 1;
+        if (state_.stations.mach[i] > 1.0f) r.flags.mwarn = 1;
     return true;
 }
 
@@ -613,31 +597,31 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     const bool angleMode = b.loadWord == "ANGLE";
     const int loads = b.loadCount;
     for (int k = 1; k <= loads; ++k) {
-        loadList.loads[k] = b.loads[k - 1];
-        loadList.angles[k] = b.scaledLoads[k - 1];
+        state_.loadList.loads[k] = b.loads[k - 1];
+        state_.loadList.angles[k] = b.scaledLoads[k - 1];
     }
     for (int j = 1; j <= b.advanceCount; ++j) {
-        if (!sweepPoint(b, j, &sweep[j])) return false;
-        sweepFlows[j] = sweep[j].flow;
+        if (!sweepPoint(b, j, &state_.sweep[j])) return false;
+        state_.sweepFlows[j] = state_.sweep[j].flow;
     }
 
     if (!angleMode) {
-        StartAngleInputs in{geometry.x,
-                            geometry.chordByD,
-                            geometry.camber,
-                            geometry.tbyc,
-                            geometry.twistDeg,
-                            geometry.count,
-                            geometry.referenceRadius,
+        StartAngleInputs in{state_.geometry.x,
+                            state_.geometry.chordByD,
+                            state_.geometry.camber,
+                            state_.geometry.tbyc,
+                            state_.geometry.twistDeg,
+                            state_.geometry.count,
+                            state_.geometry.referenceRadius,
                             chordScale_,
-                            stations.x,
+                            state_.stations.x,
                             behind_.VELDED,
                             s123_.NUM,
-                            loadList.loads[1],
+                            state_.loadList.loads[1],
                             b.advanceCount,
-                            sweepFlows};
-        section = PerfStations();
-        strt75_(single_.get(), &section, &in, startAngles);
+                            state_.sweepFlows};
+        state_.section = PerfStations();
+        strt75_(single_.get(), &state_.section, &in, state_.startAngles);
         if (except_ != 0) return false;
     }
 
@@ -646,7 +630,8 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     if (b.advanceCount > 1 && !InEngineWorker() && EngineThreadCount() > 1)
         return analyseAdvanceRatiosInParallel(b);
     for (int j = 1; j <= b.advanceCount; ++j) {
-        if (!analyseAdvanceRatio(b, j, [&](const PointResult& r) { report(b, r, stations); }))
+        if (!analyseAdvanceRatio(b, j,
+                                 [&](const PointResult& r) { report(b, r, state_.stations); }))
             return false;
     }
     return true;
@@ -656,23 +641,23 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
                                               const PointSink& sink) {
     const bool angleMode = b.loadWord == "ANGLE";
     const int loads = b.loadCount;
-    const float reference = geometry.referenceAngle;
-    const SweepPoint& point = sweep[j];
+    const float reference = state_.geometry.referenceAngle;
+    const SweepPoint& point = state_.sweep[j];
     const StationFlow& flow = point.flow;
     geom_.LAMBDA = flow.lambda;
     const float n = point.revolutions;
     const float d = diameter_;
     const float thrustScale = b.density * n * n * d * d * d * d;
     const float powerScale = thrustScale * n * d;
-    for (int k = 1; k <= loads; ++k) loadList.targets[k] = loadList.loads[k];
+    for (int k = 1; k <= loads; ++k) state_.loadList.targets[k] = state_.loadList.loads[k];
     if (!angleMode && b.dimensional)
-        makeLoadsDimensionless(loadList.loads, loadList.targets, &loads, "POWER",
+        makeLoadsDimensionless(state_.loadList.loads, state_.loadList.targets, &loads, "POWER",
                                b.loadWord.c_str(), &thrustScale, &powerScale);
 
     int first = 1;
     float offset = 0.0f;
     if (angleMode)
-        getCurrBladeAngleOffset(&first, loadList.angles, &reference, &offset);
+        getCurrBladeAngleOffset(&first, state_.loadList.angles, &reference, &offset);
     else
         offset = searchStartOffset(b, j, 1, flow);
     prepareLoad(flow, offset, true);
@@ -685,7 +670,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
     int previousNotpos = 0;
     for (int k = 1; k <= loads; ++k) {
         if (k > 1 && !skipping) {
-            if (previousNotpos == 1 && loadList.loads[2] < loadList.loads[1]) {
+            if (previousNotpos == 1 && state_.loadList.loads[2] < state_.loadList.loads[1]) {
                 ++fallingStreak;
                 otherStreak = 0;
             } else if (previousNotpos != 0) {
@@ -702,7 +687,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
             result.flags.notpos = 2;
             result.beta = offset + reference;
             result.J = geom_.PI * flow.lambda;
-            result.target = angleMode ? 0.0f : loadList.targets[k];
+            result.target = angleMode ? 0.0f : state_.loadList.targets[k];
         } else if (!analysePoint(b, point, k, &offset, &result)) {
             return false;
         }
@@ -712,7 +697,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
         if (k < loads) {
             int next = k + 1;
             if (angleMode)
-                getCurrBladeAngleOffset(&next, loadList.angles, &reference, &offset);
+                getCurrBladeAngleOffset(&next, state_.loadList.angles, &reference, &offset);
             else
                 offset = searchStartOffset(b, j, next, flow);
             prepareLoad(flow, offset, false);
@@ -723,84 +708,70 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
 
 float PerformanceAnalysis::searchStartOffset(const OperatingBlock& b, int j, int k,
                                              const StationFlow& flow) const {
-    const float reference = geometry.referenceAngle;
+    const float reference = state_.geometry.referenceAngle;
     float offset = 0.0f;
-    getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
+    getCurrBladeAngleOffset(&j, state_.startAngles, &reference, &offset);
     if (!flow.tipSpeedScaled()) return offset;
     // The representative section's start angle holds the inflow of the
     // forward speed alone, none at J = 0. Add the induced inflow that
     // momentum theory gives the target's thrust, so that the search starts
     // near a loaded blade instead of one at zero lift, whose wake (pitched by
     // its own induced flow) has no pitch to settle on.
-    const float target = loadList.targets[k];
+    const float target = state_.loadList.targets[k];
     const float ct = b.loadWord == "THRUST" ? target : ThrustForPowerEstimate(target);
-    const float x = geometry.referenceRadius / 100.0f;
+    const float x = state_.geometry.referenceRadius / 100.0f;
     const float withInduced = std::atan(MomentumInflowRatio(flow.lambda, ct) / x);
     const float forwardOnly = std::atan(flow.lambda / x);
     return offset + (withInduced - forwardOnly);
 }
 
 bool PerformanceAnalysis::analyseAdvanceRatiosInParallel(const OperatingBlock& b) {
-    struct Unit {
-        TaskOutput task;
+    // What an advance ratio's worker leaves: the points it reports and its
+    // analysis state at the end.
+    struct Sweep {
         std::vector<ReportedPoint> points;
-        PerfStations finalStations;
-        LoadList finalLoads;
+        std::unique_ptr<AnalysisState> end;
     };
     const int count = b.advanceCount;
-    const EngineSnapshot start = CaptureEngineState();
-    const BlockState block = BlockState::Capture();
+    const auto start = std::make_unique<AnalysisState>(state_);
     const float diameter = diameter_;
-    std::vector<Unit> units(static_cast<std::size_t>(count) + 1);
-    {
-        EngineWorkerPool pool(std::min(EngineThreadCount(), count));
-        for (int j = 1; j <= count; ++j) {
-            pool.submit([&, j] {
-                Unit& u = units[static_cast<std::size_t>(j)];
-                u.task = RunCaptured(start, [&] {
-                    block.restore();
-                    liftingLine.firstCall = 1;
-                    float coefficients[kMaxCoefficients] = {};
-                    LiftingLineWork arrays;
-                    PerformanceAnalysis worker(coefficients, arrays.circulation, arrays.rhs,
-                                               arrays.solution, arrays.pivots2);
-                    worker.diameter_ = diameter;
-                    worker.blade_ = makeLookup(&stations);
-                    worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
-                        u.points.push_back(ReportedPoint{r, stations, {}});
-                        std::memcpy(u.points.back().wakeAngles, gspec_.BETAG, sizeof gspec_.BETAG);
-                    });
-                    u.finalStations = stations;
-                    u.finalLoads = loadList;
-                });
+    std::vector<Sweep> sweeps(static_cast<std::size_t>(count) + 1);
+    const bool done = AnalyseAdvanceRatiosInParallel(
+        count,
+        [&](int j) {
+            AnalysisState& own = analysisState;
+            own = *start;
+            own.liftingLine.firstCall = 1;
+            float coefficients[kMaxCoefficients] = {};
+            LiftingLineWork arrays;
+            PerformanceAnalysis worker(coefficients, arrays.circulation, arrays.rhs,
+                                       arrays.solution, arrays.pivots2);
+            worker.diameter_ = diameter;
+            worker.blade_ = makeLookup(&own.stations);
+            Sweep& sweep = sweeps[static_cast<std::size_t>(j)];
+            worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
+                sweep.points.push_back(ReportedPoint{r, own.stations, {}});
+                std::memcpy(sweep.points.back().wakeAngles, gspec_.BETAG, sizeof gspec_.BETAG);
             });
-        }
-        // Reports and error text in the order of the advance ratios, each as
-        // soon as its turn comes.
-        for (int j = 1; j <= count; ++j) {
-            pool.wait(j - 1);
-            const Unit& u = units[static_cast<std::size_t>(j)];
-            for (const ReportedPoint& p : u.points) {
+            sweep.end = std::make_unique<AnalysisState>(own);
+        },
+        [&](int j) {
+            for (const ReportedPoint& p : sweeps[static_cast<std::size_t>(j)].points) {
                 std::memcpy(gspec_.BETAG, p.wakeAngles, sizeof gspec_.BETAG);
                 report(b, p.result, p.stations);
             }
-            const int status = MergeTaskOutput(u.task, false);
-            if (status != 0) {
-                except_ = status;
-                return false;
-            }
-        }
-    }
-    // The state the last advance ratio left, as after a run on one thread.
-    const Unit& last = units[static_cast<std::size_t>(count)];
-    RestoreCommonBlocks(last.task.end);
-    stations = last.finalStations;
-    loadList = last.finalLoads;
+        });
+    if (!done) return false;
+    // The stations and loads the last advance ratio left, as after a run on
+    // one thread.
+    const AnalysisState& last = *sweeps[static_cast<std::size_t>(count)].end;
+    state_.stations = last.stations;
+    state_.loadList = last.loadList;
     return true;
 }
 
 void PerformanceAnalysis::run(bool* loadPolarDatabase) {
-    liftingLine.firstCall = 1;
+    state_.liftingLine.firstCall = 1;
     firstLine_ = 1;
     if (!setUp(loadPolarDatabase)) return;
 
@@ -816,9 +787,9 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
             chordScale_ = block.diameter;
             // The stations' chords in metres and their twists in radians.
             for (int i = 0; i <= s123_.NUM; ++i)
-                stations.chord[i] = geometry.stationChordByD[i] * block.diameter;
+                state_.stations.chord[i] = state_.geometry.stationChordByD[i] * block.diameter;
             for (int i = 1; i <= s123_.NUMM1; ++i)
-                stations.twist[i] = geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
+                state_.stations.twist[i] = state_.geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
         }
         BlockInputs inputs;
         inputs.speed = block.speed;
@@ -830,8 +801,9 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
         inputs.standardAtmosphere = isStandardAtmosphere;
         WriteBlockStart(&inputs, &kMetresPerSecondPerKnot);
         if (firstBlock)
-            WriteBladeGeometry(geometry.x, geometry.chordByD, geometry.camber, geometry.tbyc,
-                               geometry.twistDeg, &geometry.count, &geometry.activityFactor,
+            WriteBladeGeometry(state_.geometry.x, state_.geometry.chordByD, state_.geometry.camber,
+                               state_.geometry.tbyc, state_.geometry.twistDeg,
+                               &state_.geometry.count, &state_.geometry.activityFactor,
                                &geom_.NBLADE, &block.diameter, &geom_.XHUB);
         WriteAnalysisHeading();
         if (!runBlock(block)) return;
@@ -843,7 +815,7 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
 bool PerformanceAnalysis::readPast() {
     std::string rest, title;
     if (!ReadDeckLine(&rest) || !ReadDeckLine(&title)) {
-        except_ = 1;
+        except_ = PROPRUN_COMPUTATION_FAILED;
         return false;
     }
     if (!readGeometry()) return false;
