@@ -29,6 +29,7 @@
 #include "compute/perf_stations.h"
 #include "compute/polar_tables.h"
 #include "compute/proprun_status.h"
+#include "compute/wake_acceleration.h"
 #include "compute/wake_convergence.h"
 #include "compute/wrap_around.h"
 
@@ -380,6 +381,10 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     const float xh = geom_.XHUB;
     const float blades = static_cast<float>(geom_.NBLADE);
     float newAngles[kGridSize] = {};
+    // Each blade-angle try solves its wake afresh: the accelerator's secants
+    // belong to one blade angle.
+    WakeAngleAccelerator accelerator(0.5f, kWakeQuasiNewtonStep, kWakeResidualGrowth,
+                                     kWakeGrowthsBeforeRelaxing);
     int q = 0;
     bool stop = false;
     while (!stop) {
@@ -436,7 +441,7 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
                 newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
         }
         stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
-                                      pass);
+                                      pass, &accelerator);
     }
     *passes = q;
 

@@ -9,11 +9,18 @@
 #include "compute/wrap_around.h"
 
 class Get_Performance_CLCD;
+class WakeAngleAccelerator;
 
 // Wake passes after which the iteration stops unconverged.
 constexpr int kMaxWakePasses = 90;
 // A wake whose largest angle change (radians) is below this has converged.
 constexpr float kWakeTolerance = kWakeSettledChange;
+// Quasi-Newton steps of the wake iteration (wake_acceleration.h): at most
+// 2 degrees per angle and pass; a residual above 1.5 times the last pass's
+// has grown, and after two growths the wake relaxes alone.
+constexpr float kWakeQuasiNewtonStep = 0.0349066f;
+constexpr float kWakeResidualGrowth = 1.5f;
+constexpr int kWakeGrowthsBeforeRelaxing = 2;
 
 // What one pass leaves besides the stations' state.
 struct WakePass {
@@ -22,7 +29,9 @@ struct WakePass {
 };
 
 // Pass *pass (from 1): moves gspec_.BETAG (old values into gspec_.BETAOLD)
-// towards newAngles[0..NUM] by at most the pass's step limit, records the
+// towards newAngles[0..NUM] by at most the pass's step limit (or, with an
+// accelerator, by its quasi-Newton step while the wake still moves and the
+// accelerator offers one), records the
 // largest change in `ring`, updates each station's incidence, range flags
 // and lift, and, while the wake still moves, its Reynolds and Mach numbers.
 // Returns true when the iteration should stop: the change fell below the
@@ -30,4 +39,5 @@ struct WakePass {
 // oscillate.
 bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, const int* pass,
                             const float* newAngles, const float* offset, const StationFlow* flow,
-                            WrapAround<float>* ring, WakePass* result);
+                            WrapAround<float>* ring, WakePass* result,
+                            WakeAngleAccelerator* accelerator = nullptr);
