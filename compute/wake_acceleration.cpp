@@ -18,6 +18,7 @@ WakeAngleAccelerator::WakeAngleAccelerator(float relaxation, float maxStep, floa
 void WakeAngleAccelerator::restart() {
     forget();
     growths_ = 0;
+    stagnant_ = -1;
 }
 
 void WakeAngleAccelerator::forget() {
@@ -38,6 +39,14 @@ bool WakeAngleAccelerator::step(const float* beta, const float* g, int count, in
     if (hasLast_ && norm > growth_ * lastNorm_) {
         ++growths_;
         forget();
+    }
+    // A residual that has not fallen by a tenth in kStagnantPasses passes
+    // stagnates: no fixed point near, the secants only wander.
+    if (norm < 0.9 * bestNorm_ || stagnant_ < 0) {
+        bestNorm_ = norm;
+        stagnant_ = 0;
+    } else if (++stagnant_ >= kStagnantPasses) {
+        growths_ = maxGrowths_;
     }
     if (growths_ >= maxGrowths_) forget();
     if (hasLast_) {

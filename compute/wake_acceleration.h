@@ -29,6 +29,9 @@ public:
     // Largest number of angles and of passes remembered.
     static constexpr int kMaxAngles = kGridSize;
     static constexpr int kMemory = 4;
+    // Passes without a tenth less residual after which no more steps are
+    // offered.
+    static constexpr int kStagnantPasses = 6;
 
     // mu = `relaxation`; `maxStep` in radians. The residual has grown when
     // it exceeds `growth` times the last pass's; after `maxGrowths` such
@@ -55,6 +58,8 @@ private:
     double growth_;
     int maxGrowths_;
     int growths_ = 0;
+    int stagnant_ = -1;  // passes since the best residual; -1: none yet
+    double bestNorm_ = 0;
     int stored_ = 0;  // columns of dB, dF
     int newest_ = 0;  // column of the latest pass difference
     bool hasLast_ = false;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kAngles = 11;
 constexpr float kMu = 0.5f;
-constexpr float kMaxStep = 0.035f;  // 2 degrees
-constexpr float kTolerance = 1e-5f;
+constexpr float kMaxStep = 0.035f;  // 2 degrees, as the wake iteration takes
+constexpr float kTolerance = 1e-6f;
 
 using Map = std::function<void(const float* x, float* g)>;
 
@@ -38,7 +38,8 @@ int Solve(const Map& map, WakeAngleAccelerator* accelerator, std::vector<float>*
 
 // g = x* + A (x - x*): a linear map with fixed point x*, whose Jacobian A
 // couples neighbouring angles and has eigenvalues near 1 (slow relaxation)
-// or near -1 (relaxation overshoots, then contracts by |1 - mu (1 - a)|).
+// or below -1 (g overshoots; relaxation contracts by |1 - mu (1 - a)|, 0.75
+// for a = -2.5).
 Map LinearMap(float diagonal, float coupling, std::vector<float> solution) {
     return [=](const float* x, float* g) {
         for (int i = 0; i < kAngles; ++i) {
@@ -52,15 +53,29 @@ Map LinearMap(float diagonal, float coupling, std::vector<float> solution) {
 
 // A rigid-helix wake: the angle of radius r is that of the axial velocity
 // lambda plus an induced velocity set by the mean loading of the wake's
-// helices, beta = atan((lambda + k mean(tan beta)) / r).
+// helices, beta = atan((lambda + k mean(tan beta)) / r); k = 0.3 makes
+// the feedback strong (relaxation needs about 60 passes).
 void HelixMap(const float* x, float* g) {
     double mean = 0.0;
     for (int i = 0; i < kAngles; ++i) mean += std::tan(x[i]);
     mean /= kAngles;
     for (int i = 0; i < kAngles; ++i) {
         const double r = 0.2 + 0.08 * i;
-        g[i] = static_cast<float>(std::atan((0.25 + 0.08 * mean) / r));
+        g[i] = static_cast<float>(std::atan((0.25 + 0.3 * mean) / r));
     }
+}
+
+// Its fixed point in closed form: m = mean(tan beta) solves
+// m = mean((lambda + k m) / r), so m = lambda S / (1 - k S), S = mean(1/r).
+std::vector<float> HelixSolution() {
+    double s = 0.0;
+    for (int i = 0; i < kAngles; ++i) s += 1.0 / (0.2 + 0.08 * i);
+    s /= kAngles;
+    const double mean = 0.25 * s / (1.0 - 0.3 * s);
+    std::vector<float> beta(kAngles);
+    for (int i = 0; i < kAngles; ++i)
+        beta[i] = static_cast<float>(std::atan((0.25 + 0.3 * mean) / (0.2 + 0.08 * i)));
+    return beta;
 }
 
 std::vector<float> Ramp(float from, float step) {
@@ -72,6 +87,7 @@ std::vector<float> Ramp(float from, float step) {
 struct MapCase {
     const char* name;
     Map map;
+    std::vector<float> solution;
     int maxAcceleratedPasses;
 };
 
@@ -81,19 +97,22 @@ TEST_P(AcceleratedWake, ReachesTheFixedPointInFewPassesWhereRelaxationCrawls) {
     const MapCase& c = GetParam();
     std::vector<float> relaxed = Ramp(0.6f, -0.03f);
     std::vector<float> accelerated = relaxed;
-    const int plain = Solve(c.map, nullptr, &relaxed, 400);
-    WakeAngleAccelerator accelerator(kMu, kMaxStep, 1.5f, 2);
-    const int fast = Solve(c.map, &accelerator, &accelerated, 400);
+    const int plain = Solve(c.map, nullptr, &relaxed, 1000);
+    // Steps up to 0.2 rad: these maps start far from their fixed point.
+    WakeAngleAccelerator accelerator(kMu, 0.2f, 1.5f, 2);
+    const int fast = Solve(c.map, &accelerator, &accelerated, 1000);
     EXPECT_LE(fast, c.maxAcceleratedPasses) << "relaxation: " << plain;
     EXPECT_LT(fast * 2, plain);
-    for (int i = 0; i < kAngles; ++i) EXPECT_NEAR(accelerated[i], relaxed[i], 1e-4f) << i;
+    for (int i = 0; i < kAngles; ++i) EXPECT_NEAR(accelerated[i], c.solution[i], 2e-5f) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Maps, AcceleratedWake,
-    ::testing::Values(MapCase{"slow", LinearMap(0.9f, 0.04f, Ramp(0.5f, -0.02f)), 25},
-                      MapCase{"overshooting", LinearMap(-0.95f, 0.02f, Ramp(0.4f, -0.01f)), 25},
-                      MapCase{"rigidHelix", HelixMap, 25}),
+    ::testing::Values(MapCase{"slow", LinearMap(0.9f, 0.04f, Ramp(0.5f, -0.02f)),
+                              Ramp(0.5f, -0.02f), 30},
+                      MapCase{"overshooting", LinearMap(-2.5f, 0.05f, Ramp(0.4f, -0.01f)),
+                              Ramp(0.4f, -0.01f), 25},
+                      MapCase{"rigidHelix", HelixMap, HelixSolution(), 25}),
     [](const ::testing::TestParamInfo<MapCase>& info) { return info.param.name; });
 
 TEST(AcceleratedWakeSafeguards, FirstPassAndGrowingResidualsRelax) {
