@@ -40,6 +40,11 @@ constexpr int kTitleLength = 128;
 constexpr int kRingCapacity = 20;
 constexpr float kClMaxTolerance = 0.004f;
 constexpr float kOuterHalf = 0.5f;  // r/R from which the blade's outer half counts
+// Blade-angle tries of the blade angle solved with the wake, the first
+// step's size and the largest step (degrees).
+constexpr int kCoupledBladeAngleTries = 8;
+constexpr float kOpeningStepDeg = 3.0f;
+constexpr float kCoupledStepDeg = 6.0f;
 // Least mean axial inflow of the static wake, a fraction of the tip speed:
 // that of an actuator disk of CT 0.006 (2 CT / pi^3 = 0.02^2).
 constexpr float kStaticInflowFloor = 0.02f;
@@ -108,6 +113,14 @@ struct AnalysisState {
 
 thread_local AnalysisState analysisState;
 
+// Where the last load of an advance ratio solved with its wake ended: its
+// blade-angle offset (radians) and the slope dC/dtheta of its secant.
+struct BladeAngleHint {
+    bool valid = false;
+    float angle = 0;
+    float slope = 0;
+};
+
 // Receives each analysed (or skipped) point of an advance ratio in turn.
 using PointSink = std::function<void(const PointResult&)>;
 
@@ -140,8 +153,15 @@ private:
     // blade-angle offset; with liftLimits also their lift maxima and minima.
     void prepareLoad(const StationFlow& flow, float offset, bool liftLimits);
     bool analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k, float* offset,
-                      PointResult* result);
+                      BladeAngleHint* hint, PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
+    // The blade-angle offset of load k's thrust or power target solved
+    // together with the wake, starting from `hint` when it holds one (and
+    // leaving the solution's there); false when the analysis stopped (except_).
+    // *solved tells whether it met the target (the stations then hold that
+    // solution at *offset); else the point's start state is back.
+    bool solveBladeAngleWithWake(const StationFlow& flow, int k, bool thrust, BladeAngleHint* hint,
+                                 float* offset, bool* solved);
     // Pitch of the trailing vortices of wake pass `pass` below the
     // tip-speed form's advance ratio (grid points 0..NUM).
     void lowAdvanceWakePitch(const StationFlow& flow, int pass, float* pitch) const;
@@ -454,6 +474,70 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     return true;
 }
 
+bool PerformanceAnalysis::solveBladeAngleWithWake(const StationFlow& flow, int k, bool thrust,
+                                                  BladeAngleHint* hint, float* offset,
+                                                  bool* solved) {
+    // Blade angle theta and wake together: each new angle's wake starts from
+    // the last angle's (the lift of every station taken at the new angle of
+    // attack, twist + theta - beta, instead of a return to the start wake of
+    // initcl_), and theta moves by secant steps on the coefficient,
+    //   theta_i+1 = theta_i - (C_i - target) (theta_i - theta_i-1) / (C_i - C_i-1).
+    // The first angle and slope are those the last load of this advance
+    // ratio ended with, if any; else the search's start and its opening step
+    // (3 degrees, downward near the lift limits). It stops where the
+    // search's own test passes on a converged wake, and gives the point back
+    // to the search (from its start) where a wake does not converge, the
+    // slope is not positive or the tries run out.
+    PerfStations& s = state_.stations;
+    const int m = s123_.NUMM1;
+    const float start = *offset;
+    const float target = state_.loadList.targets[k];
+    const float degree = geom_.PI / 180.0f;
+    *solved = false;
+    float angle = hint->valid ? hint->angle : start;
+    float slope = hint->valid ? hint->slope : 0.0f;
+    float previousAngle = 0.0f, previousCoefficient = 0.0f;
+    for (int attempt = 0; attempt < kCoupledBladeAngleTries; ++attempt) {
+        if (angle != start || attempt > 0) {
+            for (int i = 1; i <= m; ++i) {
+                s.alpha[i] = s.twist[i] + angle - gspec_.BETAG[i];
+                s.cl[i] = blade_->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
+                                                s.cambIndex[i], s.tcIndex[i], 1);
+            }
+        }
+        WakePass pass;
+        int passes = 0;
+        if (!solveWake(flow, angle, &pass, &passes)) return false;
+        if (passes >= kMaxWakePasses) break;
+        float efficiency = 0.0f;
+        get_thrust_torque(&s, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_, &geom_.NBLADE,
+                          &state_.loadList.ct[k], &state_.loadList.cp[k], &efficiency);
+        const float coefficient = thrust ? state_.loadList.ct[k] : state_.loadList.cp[k];
+        if (CtCpConverged(coefficient, target)) {
+            *offset = angle;
+            *solved = true;
+            *hint = BladeAngleHint{true, angle, slope > 0.0f ? slope : hint->slope};
+            return true;
+        }
+        if (attempt > 0) slope = (coefficient - previousCoefficient) / (angle - previousAngle);
+        float step = 0.0f;
+        if (slope > 0.0f) {
+            const float largest = kCoupledStepDeg * degree;
+            step = std::max(-largest, std::min(largest, -(coefficient - target) / slope));
+        } else if (attempt == 0) {
+            step = (pass.range.nearLimit ? -kOpeningStepDeg : kOpeningStepDeg) * degree;
+        } else {
+            break;
+        }
+        previousAngle = angle;
+        previousCoefficient = coefficient;
+        angle += step;
+    }
+    *offset = start;
+    prepareLoad(flow, start, false);
+    return true;
+}
+
 AlphaRangeFlags PerformanceAnalysis::searchRangeFlags(const AlphaRangeFlags& all) const {
     // Without forward speed the inboard sections of a propeller work beyond
     // their valid incidence as a rule (their twist is set for the flow of
@@ -514,7 +598,7 @@ void PerformanceAnalysis::lowAdvanceWakePitch(const StationFlow& flow, int pass,
 }
 
 bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k,
-                                       float* offset, PointResult* result) {
+                                       float* offset, BladeAngleHint* hint, PointResult* result) {
     const bool angleMode = b.loadWord == "ANGLE";
     const char* mode = b.loadWord.c_str();
     const StationFlow& flow = sweep.flow;
@@ -527,6 +611,13 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     WakePass pass;
     int passes = 0;
     float computed = 0.0f, target = state_.loadList.targets[k], relative = 0.0f;
+    if (!angleMode) {
+        bool solved = false;
+        if (!solveBladeAngleWithWake(flow, k, b.loadWord == "THRUST", hint, offset, &solved))
+            return false;
+    }
+    // The search proper: it confirms a target met above at once, and
+    // searches from the start where the two were not solved together.
     float bladeAngle = *offset + reference;
     float efficiency = 0.0f;
     for (;;) {
@@ -669,6 +760,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
 
     // Points that cannot reach their target in a row make the rest of
     // this advance ratio hopeless.
+    BladeAngleHint hint;
     int fallingStreak = 0;
     int otherStreak = 0;
     bool skipping = false;
@@ -693,7 +785,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
             result.beta = offset + reference;
             result.J = geom_.PI * flow.lambda;
             result.target = angleMode ? 0.0f : state_.loadList.targets[k];
-        } else if (!analysePoint(b, point, k, &offset, &result)) {
+        } else if (!analysePoint(b, point, k, &offset, &hint, &result)) {
             return false;
         }
         sink(result);
