@@ -402,9 +402,17 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     const float blades = static_cast<float>(geom_.NBLADE);
     float newAngles[kGridSize] = {};
     // Each blade-angle try solves its wake afresh: the accelerator's secants
-    // belong to one blade angle.
+    // belong to one blade angle. Where they give up before the wake settles
+    // (its residual grew or stagnated: no fixed point near), the wake starts
+    // over from where it began with the relaxation alone, so that such a
+    // wake ends exactly as without the quasi-Newton steps.
     WakeAngleAccelerator accelerator(0.5f, kWakeQuasiNewtonStep, kWakeResidualGrowth,
                                      kWakeGrowthsBeforeRelaxing);
+    WakeAngleAccelerator* steps = &accelerator;
+    const PerfStations start = s;
+    float startAngles[kGridSize], startOldAngles[kGridSize];
+    std::memcpy(startAngles, gspec_.BETAG, sizeof startAngles);
+    std::memcpy(startOldAngles, gspec_.BETAOLD, sizeof startOldAngles);
     int q = 0;
     bool stop = false;
     while (!stop) {
@@ -461,7 +469,16 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
                 newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
         }
         stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
-                                      pass, &accelerator);
+                                      pass, steps);
+        if (steps != nullptr && !accelerator.engaged() &&
+            std::fabs(pass->largestChange) >= kWakeTolerance) {
+            steps = nullptr;
+            s = start;
+            std::memcpy(gspec_.BETAG, startAngles, sizeof startAngles);
+            std::memcpy(gspec_.BETAOLD, startOldAngles, sizeof startOldAngles);
+            q = 0;
+            stop = false;
+        }
     }
     *passes = q;
 

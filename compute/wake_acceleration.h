@@ -43,6 +43,9 @@ public:
     // Starts a new wake: forgets every pass and every growth.
     void restart();
 
+    // True while it still offers steps (fewer than maxGrowths growths).
+    bool engaged() const { return growths_ < maxGrowths_; }
+
     // beta[0..count-1] and g(beta) of this pass. Writes the next angles to
     // next[] and answers true; answers false (next untouched) on the first
     // pass after a reset or when the residual max |g_i - beta_i| over

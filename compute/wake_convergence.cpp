@@ -1,5 +1,6 @@
 #include "compute/wake_convergence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -43,15 +44,22 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, c
             ring->write(q, change);
         }
     }
-    const bool settled = std::fabs(largest) < kWakeTolerance;
+    // While the quasi-Newton steps go on, every point (the hub end's too) is
+    // taken on to the polish tolerance: a wake settled that far no longer
+    // depends on the path that led to it.
+    float largestAll = 0.0f;
+    for (int i = 0; i <= n; ++i)
+        largestAll = std::max(largestAll, std::fabs(newAngles[i] - gspec_.BETAG[i]));
+    const bool settled = accelerator != nullptr && accelerator->engaged()
+                             ? largestAll < kWakePolishTolerance
+                             : std::fabs(largest) < kWakeTolerance;
     // A quasi-Newton step while the wake still moves (wake_acceleration.h);
     // else, and on the pass that settles it, the fixed-point iteration on
     // the wake angles [rad], under-relaxed by half and capped by the pass's
     // step limit.
     float accelerated[kGridSize];
-    const bool quasiNewton =
-        accelerator != nullptr && !settled &&
-        accelerator->step(gspec_.BETAG, newAngles, n + 1, firstTested, accelerated);
+    const bool quasiNewton = accelerator != nullptr && !settled &&
+                             accelerator->step(gspec_.BETAG, newAngles, n + 1, 0, accelerated);
     for (int i = 0; i <= n; ++i) {
         const float old = gspec_.BETAG[i];
         const float change = newAngles[i] - old;

@@ -21,6 +21,9 @@ constexpr float kWakeTolerance = kWakeSettledChange;
 constexpr float kWakeQuasiNewtonStep = 0.0349066f;
 constexpr float kWakeResidualGrowth = 1.5f;
 constexpr int kWakeGrowthsBeforeRelaxing = 2;
+// While the quasi-Newton steps go on, the wake is taken on to this change
+// (radians, 0.01 degree).
+constexpr float kWakePolishTolerance = 0.0001745f;
 
 // What one pass leaves besides the stations' state.
 struct WakePass {

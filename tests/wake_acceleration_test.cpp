@@ -134,10 +134,28 @@ TEST(AcceleratedWakeSafeguards, FirstPassAndGrowingResidualsRelax) {
     EXPECT_FALSE(pass(0.05f)) << "second growth";
     x.assign(kAngles, 0.321f);
     EXPECT_FALSE(pass(0.01f)) << "after two growths the wake relaxes alone";
+    EXPECT_FALSE(accelerator.engaged());
     accelerator.restart();
+    EXPECT_TRUE(accelerator.engaged());
     EXPECT_FALSE(pass(0.01f));
     x.assign(kAngles, 0.322f);
     EXPECT_TRUE(pass(0.005f)) << "a restarted wake steps again";
+}
+
+TEST(AcceleratedWakeSafeguards, StagnatingResidualEndsTheSteps) {
+    // A residual that keeps its size (no fixed point near) for six passes.
+    WakeAngleAccelerator accelerator(kMu, kMaxStep, 1.5f, 2);
+    std::vector<float> x(kAngles), g(kAngles), next(kAngles);
+    for (int pass = 0; pass < WakeAngleAccelerator::kStagnantPasses; ++pass) {
+        x.assign(kAngles, 0.3f + 0.001f * static_cast<float>(pass));
+        g.assign(kAngles, x[0] + (pass % 2 == 0 ? 0.01f : -0.0095f));
+        accelerator.step(x.data(), g.data(), kAngles, 0, next.data());
+        EXPECT_TRUE(accelerator.engaged()) << pass;
+    }
+    x.assign(kAngles, 0.31f);
+    g.assign(kAngles, 0.3198f);
+    EXPECT_FALSE(accelerator.step(x.data(), g.data(), kAngles, 0, next.data()));
+    EXPECT_FALSE(accelerator.engaged());
 }
 
 TEST(AcceleratedWakeSafeguards, StepIsScaledToTheLargestChange) {
