@@ -1,6 +1,7 @@
-// One pass of the wake iteration of the performance analysis: relaxation of
-// the wake angles towards the newly computed ones, the incidence and lift
-// of every station, and the test whether the wake has settled.
+// One pass of the wake iteration of the performance analysis: relaxation (or
+// a quasi-Newton step, wake_acceleration.h) of the wake angles towards the
+// newly computed ones, the incidence and lift of every station, and the test
+// whether the wake has settled.
 #pragma once
 
 #include "compute/blade_angle_search.h"
@@ -38,8 +39,9 @@ struct WakePass {
 // largest change in `ring`, updates each station's incidence, range flags
 // and lift, and, while the wake still moves, its Reynolds and Mach numbers.
 // Returns true when the iteration should stop: the change fell below the
-// tolerance, the pass limit was reached or, from pass 81 on, the changes
-// oscillate.
+// tolerance (with an engaged accelerator: every point's change below
+// kWakePolishTolerance), the pass limit was reached or, from pass 81 on, the
+// changes oscillate.
 bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, const int* pass,
                             const float* newAngles, const float* offset, const StationFlow* flow,
                             WrapAround<float>* ring, WakePass* result,
