@@ -13,10 +13,12 @@ set(SKARVEL_ENGINE_SOURCES
     compute/numerics/gauss_rule.cpp
     compute/numerics/interpolate.cpp
     compute/numerics/linear_solve.cpp
+    compute/numerics/wake_acceleration.cpp
     compute/polar/binary_file.cpp
     compute/polar/clcd.cpp
     compute/polar/polar_tables.cpp
     compute/rdhead.cpp
+    compute/threads/advance_ratio_sweep.cpp
     compute/threads/engine_threads.cpp
     compute/lifting_line/design_report.cpp
     compute/lifting_line/design_velocity_scale.cpp

@@ -27,8 +27,10 @@
 #include "compute/numerics/gauss_rule.h"
 #include "compute/numerics/interpolate.h"
 #include "compute/numerics/linear_solve.h"
+#include "compute/numerics/wake_acceleration.h"
 #include "compute/polar/clcd.h"
 #include "compute/polar/polar_tables.h"
+#include "compute/threads/advance_ratio_sweep.h"
 #include "compute/threads/engine_threads.h"
 
 namespace {
@@ -38,6 +40,11 @@ constexpr int kTitleLength = 128;
 constexpr int kRingCapacity = 20;
 constexpr float kClMaxTolerance = 0.004f;
 constexpr float kOuterHalf = 0.5f;  // r/R from which the blade's outer half counts
+// Blade-angle tries of the blade angle solved with the wake, the first
+// step's size and the largest step (degrees).
+constexpr int kCoupledBladeAngleTries = 8;
+constexpr float kOpeningStepDeg = 3.0f;
+constexpr float kCoupledStepDeg = 6.0f;
 // Least mean axial inflow of the static wake, a fraction of the tip speed:
 // that of an actuator disk of CT 0.006 (2 CT / pi^3 = 0.02^2).
 constexpr float kStaticInflowFloor = 0.02f;
@@ -88,6 +95,32 @@ struct ReportedPoint {
     float wakeAngles[kGridSize] = {};
 };
 
+// The analysis state of one thread, kept between runs as the common blocks
+// are: the blade geometry, the stations, the representative section, the
+// lifting line's work arrays, the loads and the sweep of the current block.
+// A worker thread that analyses an advance ratio starts from a whole copy
+// of its caller's.
+struct AnalysisState {
+    BladeGeometry geometry;
+    PerfStations stations;
+    PerfStations section;
+    LiftingLineWork liftingLine;
+    LoadList loadList;
+    float startAngles[kMaxAdvanceRatios + 1] = {};
+    SweepPoint sweep[kMaxAdvanceRatios + 1] = {};
+    StationFlow sweepFlows[kMaxAdvanceRatios + 1] = {};
+};
+
+thread_local AnalysisState analysisState;
+
+// Where the last load of an advance ratio solved with its wake ended: its
+// blade-angle offset (radians) and the slope dC/dtheta of its secant.
+struct BladeAngleHint {
+    bool valid = false;
+    float angle = 0;
+    float slope = 0;
+};
+
 // Receives each analysed (or skipped) point of an advance ratio in turn.
 using PointSink = std::function<void(const PointResult&)>;
 
@@ -120,8 +153,15 @@ private:
     // blade-angle offset; with liftLimits also their lift maxima and minima.
     void prepareLoad(const StationFlow& flow, float offset, bool liftLimits);
     bool analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k, float* offset,
-                      PointResult* result);
+                      BladeAngleHint* hint, PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
+    // The blade-angle offset of load k's thrust or power target solved
+    // together with the wake, starting from `hint` when it holds one (and
+    // leaving the solution's there); false when the analysis stopped (except_).
+    // *solved tells whether it met the target (the stations then hold that
+    // solution at *offset); else the point's start state is back.
+    bool solveBladeAngleWithWake(const StationFlow& flow, int k, bool thrust, BladeAngleHint* hint,
+                                 float* offset, bool* solved);
     // Pitch of the trailing vortices of wake pass `pass` below the
     // tip-speed form's advance ratio (grid points 0..NUM).
     void lowAdvanceWakePitch(const StationFlow& flow, int pass, float* pitch) const;
@@ -140,6 +180,7 @@ private:
     bool analyseAdvanceRatiosInParallel(const OperatingBlock& b);
     void report(const OperatingBlock& b, const PointResult& result, const PerfStations& s);
 
+    AnalysisState& state_ = analysisState;  // of the thread that made this analysis
     float* coefficients_;
     float* system_;
     float* rhs_;
@@ -153,44 +194,6 @@ private:
     float diameter_ = 0;    // of the current block
     float chordScale_ = 0;  // diameter that turned the station chords into metres
     float degree_ = 0;
-};
-
-// Analysis state that the engine keeps between runs, as its other common
-// storage (per thread, like the common blocks): the stations, the
-// representative section and the lifting line's work arrays.
-thread_local BladeGeometry geometry;
-thread_local PerfStations stations;
-thread_local PerfStations section;
-thread_local LiftingLineWork liftingLine;
-thread_local LoadList loadList;
-thread_local float startAngles[kMaxAdvanceRatios + 1];
-thread_local SweepPoint sweep[kMaxAdvanceRatios + 1];
-thread_local StationFlow sweepFlows[kMaxAdvanceRatios + 1];
-
-// The part of that state an advance ratio of the current block starts from.
-struct BlockState {
-    BladeGeometry geometry;
-    PerfStations stations;
-    LoadList loads;
-    float startAngles[kMaxAdvanceRatios + 1] = {};
-    SweepPoint sweep[kMaxAdvanceRatios + 1] = {};
-
-    static BlockState Capture() {
-        BlockState s;
-        s.geometry = ::geometry;
-        s.stations = ::stations;
-        s.loads = loadList;
-        std::memcpy(s.startAngles, ::startAngles, sizeof s.startAngles);
-        std::copy(std::begin(::sweep), std::end(::sweep), s.sweep);
-        return s;
-    }
-    void restore() const {
-        ::geometry = geometry;
-        ::stations = stations;
-        loadList = loads;
-        std::memcpy(::startAngles, startAngles, sizeof startAngles);
-        std::copy(std::begin(sweep), std::end(sweep), ::sweep);
-    }
 };
 
 float degreeFactor() {
@@ -209,10 +212,10 @@ std::unique_ptr<Get_Performance_CLCD> makeLookup(PerfStations* s) {
 bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     ensure_polar_tables(PolarLayout::Performance, loadPolarDatabase);
     if (except_ != PROPRUN_OK) return false;
-    stations = PerfStations();
-    section = PerfStations();
-    blade_ = makeLookup(&stations);
-    single_ = makeLookup(&section);
+    state_.stations = PerfStations();
+    state_.section = PerfStations();
+    blade_ = makeLookup(&state_.stations);
+    single_ = makeLookup(&state_.section);
     degree_ = degreeFactor();
 
     WritePerformancePagePreamble();
@@ -230,7 +233,7 @@ bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
 }
 
 bool PerformanceAnalysis::readGeometry() {
-    BladeGeometry& g = geometry;
+    BladeGeometry& g = state_.geometry;
     g = BladeGeometry();
     float referenceAngleDeg = 0.0f;
     if (!ReadDeckInt(&g.count, "the number of geometry points")) return false;
@@ -262,8 +265,8 @@ bool PerformanceAnalysis::readGeometry() {
 }
 
 bool PerformanceAnalysis::placeStations() {
-    PerfStations& s = stations;
-    BladeGeometry& g = geometry;
+    PerfStations& s = state_.stations;
+    BladeGeometry& g = state_.geometry;
     const int n = s123_.NUM;
     int m = s123_.NUMM1;
     const float xh = geom_.XHUB;
@@ -385,19 +388,31 @@ bool PerformanceAnalysis::sweepPoint(const OperatingBlock& b, int j, SweepPoint*
 void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset, bool liftLimits) {
     const int m = s123_.NUMM1;
     const int withEnds = 1;
-    initmr_(&stations, &m, &withEnds, behind_.VELDED, gspec_.BETAG, &flow);
-    if (liftLimits) compute_clmax(blade_.get(), &stations, &m, &kClMaxTolerance);
-    initcl_(blade_.get(), &stations, &m, gspec_.BETAG, &offset);
+    initmr_(&state_.stations, &m, &withEnds, behind_.VELDED, gspec_.BETAG, &flow);
+    if (liftLimits) compute_clmax(blade_.get(), &state_.stations, &m, &kClMaxTolerance);
+    initcl_(blade_.get(), &state_.stations, &m, gspec_.BETAG, &offset);
 }
 
 bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakePass* pass,
                                     int* passes) {
-    PerfStations& s = stations;
+    PerfStations& s = state_.stations;
     const int n = s123_.NUM;
     int m = s123_.NUMM1;
     const float xh = geom_.XHUB;
     const float blades = static_cast<float>(geom_.NBLADE);
     float newAngles[kGridSize] = {};
+    // Each blade-angle try solves its wake afresh: the accelerator's secants
+    // belong to one blade angle. Where they give up before the wake settles
+    // (its residual grew or stagnated: no fixed point near), the wake starts
+    // over from where it began with the relaxation alone, so that such a
+    // wake ends exactly as without the quasi-Newton steps.
+    WakeAngleAccelerator accelerator(0.5f, kWakeQuasiNewtonStep, kWakeResidualGrowth,
+                                     kWakeGrowthsBeforeRelaxing);
+    WakeAngleAccelerator* steps = &accelerator;
+    const PerfStations start = s;
+    float startAngles[kGridSize], startOldAngles[kGridSize];
+    std::memcpy(startAngles, gspec_.BETAG, sizeof startAngles);
+    std::memcpy(startOldAngles, gspec_.BETAOLD, sizeof startOldAngles);
     int q = 0;
     bool stop = false;
     while (!stop) {
@@ -408,10 +423,10 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
             // The lift of small pitch angles fades with the forward speed: a
             // static rotor's wake is the flat helix it is.
             const float lifting = geom_.PI * flow.lambda / kTipSpeedFormBelowJ;
-            InducedVelocityTablesForPitch(coefficients_, &liftingLine, pitch, lifting);
+            InducedVelocityTablesForPitch(coefficients_, &state_.liftingLine, pitch, lifting);
         } else {
             // Each trailing vortex leaves at its point's inflow angle.
-            gopt_1__(coefficients_, &liftingLine);
+            gopt_1__(coefficients_, &state_.liftingLine);
         }
         if (except_ != PROPRUN_OK) return false;
 
@@ -454,7 +469,16 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
                 newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
         }
         stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
-                                      pass);
+                                      pass, steps);
+        if (steps != nullptr && !accelerator.engaged() &&
+            std::fabs(pass->largestChange) >= kWakeTolerance) {
+            steps = nullptr;
+            s = start;
+            std::memcpy(gspec_.BETAG, startAngles, sizeof startAngles);
+            std::memcpy(gspec_.BETAOLD, startOldAngles, sizeof startOldAngles);
+            q = 0;
+            stop = false;
+        }
     }
     *passes = q;
 
@@ -464,6 +488,70 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
         const float cl = std::fabs(s.cl[i]) <= 1e-6f ? std::copysign(1e-6f, s.cl[i]) : s.cl[i];
         s.cdByCl[i] = s.cd[i] / cl;
     }
+    return true;
+}
+
+bool PerformanceAnalysis::solveBladeAngleWithWake(const StationFlow& flow, int k, bool thrust,
+                                                  BladeAngleHint* hint, float* offset,
+                                                  bool* solved) {
+    // Blade angle theta and wake together: each new angle's wake starts from
+    // the last angle's (the lift of every station taken at the new angle of
+    // attack, twist + theta - beta, instead of a return to the start wake of
+    // initcl_), and theta moves by secant steps on the coefficient,
+    //   theta_i+1 = theta_i - (C_i - target) (theta_i - theta_i-1) / (C_i - C_i-1).
+    // The first angle and slope are those the last load of this advance
+    // ratio ended with, if any; else the search's start and its opening step
+    // (3 degrees, downward near the lift limits). It stops where the
+    // search's own test passes on a converged wake, and gives the point back
+    // to the search (from its start) where a wake does not converge, the
+    // slope is not positive or the tries run out.
+    PerfStations& s = state_.stations;
+    const int m = s123_.NUMM1;
+    const float start = *offset;
+    const float target = state_.loadList.targets[k];
+    const float degree = geom_.PI / 180.0f;
+    *solved = false;
+    float angle = hint->valid ? hint->angle : start;
+    float slope = hint->valid ? hint->slope : 0.0f;
+    float previousAngle = 0.0f, previousCoefficient = 0.0f;
+    for (int attempt = 0; attempt < kCoupledBladeAngleTries; ++attempt) {
+        if (angle != start || attempt > 0) {
+            for (int i = 1; i <= m; ++i) {
+                s.alpha[i] = s.twist[i] + angle - gspec_.BETAG[i];
+                s.cl[i] = blade_->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
+                                                s.cambIndex[i], s.tcIndex[i], 1);
+            }
+        }
+        WakePass pass;
+        int passes = 0;
+        if (!solveWake(flow, angle, &pass, &passes)) return false;
+        if (passes >= kMaxWakePasses) break;
+        float efficiency = 0.0f;
+        get_thrust_torque(&s, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_, &geom_.NBLADE,
+                          &state_.loadList.ct[k], &state_.loadList.cp[k], &efficiency);
+        const float coefficient = thrust ? state_.loadList.ct[k] : state_.loadList.cp[k];
+        if (CtCpConverged(coefficient, target)) {
+            *offset = angle;
+            *solved = true;
+            *hint = BladeAngleHint{true, angle, slope > 0.0f ? slope : hint->slope};
+            return true;
+        }
+        if (attempt > 0) slope = (coefficient - previousCoefficient) / (angle - previousAngle);
+        float step = 0.0f;
+        if (slope > 0.0f) {
+            const float largest = kCoupledStepDeg * degree;
+            step = std::max(-largest, std::min(largest, -(coefficient - target) / slope));
+        } else if (attempt == 0) {
+            step = (pass.range.nearLimit ? -kOpeningStepDeg : kOpeningStepDeg) * degree;
+        } else {
+            break;
+        }
+        previousAngle = angle;
+        previousCoefficient = coefficient;
+        angle += step;
+    }
+    *offset = start;
+    prepareLoad(flow, start, false);
     return true;
 }
 
@@ -477,7 +565,7 @@ AlphaRangeFlags PerformanceAnalysis::searchRangeFlags(const AlphaRangeFlags& all
     AlphaRangeFlags outer = all;
     outer.above = 0;
     outer.below = 0;
-    const PerfStations& s = stations;
+    const PerfStations& s = state_.stations;
     for (int i = 1; i <= s123_.NUMM1; ++i) {
         if (s.x[i] < kOuterHalf) continue;
         if (s.alpha[i] >= amxum_.AMAX) outer.above = 1;
@@ -488,7 +576,7 @@ AlphaRangeFlags PerformanceAnalysis::searchRangeFlags(const AlphaRangeFlags& all
 
 void PerformanceAnalysis::lowAdvanceWakePitch(const StationFlow& flow, int pass,
                                               float* pitch) const {
-    const PerfStations& s = stations;
+    const PerfStations& s = state_.stations;
     const int n = s123_.NUM;
     // Wake pitch at low advance ratio. The trailing vortex leaving x
     // travels with the axial flow through the disk: without forward speed
@@ -527,39 +615,47 @@ void PerformanceAnalysis::lowAdvanceWakePitch(const StationFlow& flow, int pass,
 }
 
 bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k,
-                                       float* offset, PointResult* result) {
+                                       float* offset, BladeAngleHint* hint, PointResult* result) {
     const bool angleMode = b.loadWord == "ANGLE";
     const char* mode = b.loadWord.c_str();
     const StationFlow& flow = sweep.flow;
     const int m = s123_.NUMM1;
-    const float reference = geometry.referenceAngle;
+    const float reference = state_.geometry.referenceAngle;
     const float baseStep = geom_.PI / 180.0f;
     const int limit = kMaxBladeAngleTries;
 
     PointSearchState search;
     WakePass pass;
     int passes = 0;
-    float computed = 0.0f, target = loadList.targets[k], relative = 0.0f;
+    float computed = 0.0f, target = state_.loadList.targets[k], relative = 0.0f;
+    if (!angleMode) {
+        bool solved = false;
+        if (!solveBladeAngleWithWake(flow, k, b.loadWord == "THRUST", hint, offset, &solved))
+            return false;
+    }
+    // The search proper: it confirms a target met above at once, and
+    // searches from the start where the two were not solved together.
     float bladeAngle = *offset + reference;
     float efficiency = 0.0f;
     for (;;) {
         if (!solveWake(flow, *offset, &pass, &passes)) return false;
         if (passes >= kMaxWakePasses) search.wakeUnconverged = 1;
-        get_thrust_torque(&stations, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_,
-                          &geom_.NBLADE, &loadList.ct[k], &loadList.cp[k], &efficiency);
+        get_thrust_torque(&state_.stations, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_,
+                          &geom_.NBLADE, &state_.loadList.ct[k], &state_.loadList.cp[k],
+                          &efficiency);
         if (angleMode) break;
         AlphaRangeFlags range = flow.tipSpeedScaled() ? searchRangeFlags(pass.range) : pass.range;
-        if (!Check_CtCp_Convergence(blade_.get(), &stations, loadList.cp, loadList.ct,
-                                    loadList.targets, &k, &computed, &target, &relative, mode,
-                                    "THRUST", &search, &limit, &bladeAngle, offset, &reference,
-                                    &range, &baseStep, &searchRing_))
+        if (!Check_CtCp_Convergence(
+                blade_.get(), &state_.stations, state_.loadList.cp, state_.loadList.ct,
+                state_.loadList.targets, &k, &computed, &target, &relative, mode, "THRUST", &search,
+                &limit, &bladeAngle, offset, &reference, &range, &baseStep, &searchRing_))
             break;
     }
 
     PointResult& r = *result;
     const float pi = geom_.PI;
-    const float ct = loadList.ct[k];
-    const float cp = loadList.cp[k];
+    const float ct = state_.loadList.ct[k];
+    const float cp = state_.loadList.cp[k];
     const float n = sweep.revolutions;
     const float d = diameter_;
     r.beta = *offset + reference;
@@ -583,7 +679,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     r.thrustLb = r.thrustN * kPoundsForcePerNewton;
     r.powerKW = cp * powerScale / kWattsPerKilowatt;
     r.powerHP = r.powerKW / kKilowattsPerHorsepower;
-    r.target = angleMode ? 0.0f : loadList.targets[k];
+    r.target = angleMode ? 0.0f : state_.loadList.targets[k];
     r.largestWakeChange = pass.largestChange;
     r.flags.nwake = passes;
     r.flags.ncpitr = search.iterations;
@@ -595,7 +691,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     // The warning describes the reported solution, not the iterates on the
     // way to it.
     for (int i = 1; i <= m; ++i)
-        if (stations.mach[i] > 1.0f) r.flags.mwarn = 1;
+        if (state_.stations.mach[i] > 1.0f) r.flags.mwarn = 1;
     return true;
 }
 
@@ -614,31 +710,31 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     const bool angleMode = b.loadWord == "ANGLE";
     const int loads = b.loadCount;
     for (int k = 1; k <= loads; ++k) {
-        loadList.loads[k] = b.loads[k - 1];
-        loadList.angles[k] = b.scaledLoads[k - 1];
+        state_.loadList.loads[k] = b.loads[k - 1];
+        state_.loadList.angles[k] = b.scaledLoads[k - 1];
     }
     for (int j = 1; j <= b.advanceCount; ++j) {
-        if (!sweepPoint(b, j, &sweep[j])) return false;
-        sweepFlows[j] = sweep[j].flow;
+        if (!sweepPoint(b, j, &state_.sweep[j])) return false;
+        state_.sweepFlows[j] = state_.sweep[j].flow;
     }
 
     if (!angleMode) {
-        StartAngleInputs in{geometry.x,
-                            geometry.chordByD,
-                            geometry.camber,
-                            geometry.tbyc,
-                            geometry.twistDeg,
-                            geometry.count,
-                            geometry.referenceRadius,
+        StartAngleInputs in{state_.geometry.x,
+                            state_.geometry.chordByD,
+                            state_.geometry.camber,
+                            state_.geometry.tbyc,
+                            state_.geometry.twistDeg,
+                            state_.geometry.count,
+                            state_.geometry.referenceRadius,
                             chordScale_,
-                            stations.x,
+                            state_.stations.x,
                             behind_.VELDED,
                             s123_.NUM,
-                            loadList.loads[1],
+                            state_.loadList.loads[1],
                             b.advanceCount,
-                            sweepFlows};
-        section = PerfStations();
-        strt75_(single_.get(), &section, &in, startAngles);
+                            state_.sweepFlows};
+        state_.section = PerfStations();
+        strt75_(single_.get(), &state_.section, &in, state_.startAngles);
         if (except_ != PROPRUN_OK) return false;
     }
 
@@ -647,7 +743,8 @@ bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
     if (b.advanceCount > 1 && !InEngineWorker() && EngineThreadCount() > 1)
         return analyseAdvanceRatiosInParallel(b);
     for (int j = 1; j <= b.advanceCount; ++j) {
-        if (!analyseAdvanceRatio(b, j, [&](const PointResult& r) { report(b, r, stations); }))
+        if (!analyseAdvanceRatio(b, j,
+                                 [&](const PointResult& r) { report(b, r, state_.stations); }))
             return false;
     }
     return true;
@@ -657,36 +754,37 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
                                               const PointSink& sink) {
     const bool angleMode = b.loadWord == "ANGLE";
     const int loads = b.loadCount;
-    const float reference = geometry.referenceAngle;
-    const SweepPoint& point = sweep[j];
+    const float reference = state_.geometry.referenceAngle;
+    const SweepPoint& point = state_.sweep[j];
     const StationFlow& flow = point.flow;
     geom_.LAMBDA = flow.lambda;
     const float n = point.revolutions;
     const float d = diameter_;
     const float thrustScale = b.density * n * n * d * d * d * d;
     const float powerScale = thrustScale * n * d;
-    for (int k = 1; k <= loads; ++k) loadList.targets[k] = loadList.loads[k];
+    for (int k = 1; k <= loads; ++k) state_.loadList.targets[k] = state_.loadList.loads[k];
     if (!angleMode && b.dimensional)
-        makeLoadsDimensionless(loadList.loads, loadList.targets, &loads, "POWER",
+        makeLoadsDimensionless(state_.loadList.loads, state_.loadList.targets, &loads, "POWER",
                                b.loadWord.c_str(), &thrustScale, &powerScale);
 
     int first = 1;
     float offset = 0.0f;
     if (angleMode)
-        getCurrBladeAngleOffset(&first, loadList.angles, &reference, &offset);
+        getCurrBladeAngleOffset(&first, state_.loadList.angles, &reference, &offset);
     else
         offset = searchStartOffset(b, j, 1, flow);
     prepareLoad(flow, offset, true);
 
     // Points that cannot reach their target in a row make the rest of
     // this advance ratio hopeless.
+    BladeAngleHint hint;
     int fallingStreak = 0;
     int otherStreak = 0;
     bool skipping = false;
     int previousNotpos = 0;
     for (int k = 1; k <= loads; ++k) {
         if (k > 1 && !skipping) {
-            if (previousNotpos == 1 && loadList.loads[2] < loadList.loads[1]) {
+            if (previousNotpos == 1 && state_.loadList.loads[2] < state_.loadList.loads[1]) {
                 ++fallingStreak;
                 otherStreak = 0;
             } else if (previousNotpos != 0) {
@@ -703,8 +801,8 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
             result.flags.notpos = 2;
             result.beta = offset + reference;
             result.J = geom_.PI * flow.lambda;
-            result.target = angleMode ? 0.0f : loadList.targets[k];
-        } else if (!analysePoint(b, point, k, &offset, &result)) {
+            result.target = angleMode ? 0.0f : state_.loadList.targets[k];
+        } else if (!analysePoint(b, point, k, &offset, &hint, &result)) {
             return false;
         }
         sink(result);
@@ -713,7 +811,7 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
         if (k < loads) {
             int next = k + 1;
             if (angleMode)
-                getCurrBladeAngleOffset(&next, loadList.angles, &reference, &offset);
+                getCurrBladeAngleOffset(&next, state_.loadList.angles, &reference, &offset);
             else
                 offset = searchStartOffset(b, j, next, flow);
             prepareLoad(flow, offset, false);
@@ -724,84 +822,70 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
 
 float PerformanceAnalysis::searchStartOffset(const OperatingBlock& b, int j, int k,
                                              const StationFlow& flow) const {
-    const float reference = geometry.referenceAngle;
+    const float reference = state_.geometry.referenceAngle;
     float offset = 0.0f;
-    getCurrBladeAngleOffset(&j, startAngles, &reference, &offset);
+    getCurrBladeAngleOffset(&j, state_.startAngles, &reference, &offset);
     if (!flow.tipSpeedScaled()) return offset;
     // The representative section's start angle holds the inflow of the
     // forward speed alone, none at J = 0. Add the induced inflow that
     // momentum theory gives the target's thrust, so that the search starts
     // near a loaded blade instead of one at zero lift, whose wake (pitched by
     // its own induced flow) has no pitch to settle on.
-    const float target = loadList.targets[k];
+    const float target = state_.loadList.targets[k];
     const float ct = b.loadWord == "THRUST" ? target : ThrustForPowerEstimate(target);
-    const float x = geometry.referenceRadius / 100.0f;
+    const float x = state_.geometry.referenceRadius / 100.0f;
     const float withInduced = std::atan(MomentumInflowRatio(flow.lambda, ct) / x);
     const float forwardOnly = std::atan(flow.lambda / x);
     return offset + (withInduced - forwardOnly);
 }
 
 bool PerformanceAnalysis::analyseAdvanceRatiosInParallel(const OperatingBlock& b) {
-    struct Unit {
-        TaskOutput task;
+    // What an advance ratio's worker leaves: the points it reports and its
+    // analysis state at the end.
+    struct Sweep {
         std::vector<ReportedPoint> points;
-        PerfStations finalStations;
-        LoadList finalLoads;
+        std::unique_ptr<AnalysisState> end;
     };
     const int count = b.advanceCount;
-    const EngineSnapshot start = CaptureEngineState();
-    const BlockState block = BlockState::Capture();
+    const auto start = std::make_unique<AnalysisState>(state_);
     const float diameter = diameter_;
-    std::vector<Unit> units(static_cast<std::size_t>(count) + 1);
-    {
-        EngineWorkerPool pool(std::min(EngineThreadCount(), count));
-        for (int j = 1; j <= count; ++j) {
-            pool.submit([&, j] {
-                Unit& u = units[static_cast<std::size_t>(j)];
-                u.task = RunCaptured(start, [&] {
-                    block.restore();
-                    liftingLine.firstCall = 1;
-                    float coefficients[kMaxCoefficients] = {};
-                    LiftingLineWork arrays;
-                    PerformanceAnalysis worker(coefficients, arrays.circulation, arrays.rhs,
-                                               arrays.solution, arrays.pivots2);
-                    worker.diameter_ = diameter;
-                    worker.blade_ = makeLookup(&stations);
-                    worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
-                        u.points.push_back(ReportedPoint{r, stations, {}});
-                        std::memcpy(u.points.back().wakeAngles, gspec_.BETAG, sizeof gspec_.BETAG);
-                    });
-                    u.finalStations = stations;
-                    u.finalLoads = loadList;
-                });
+    std::vector<Sweep> sweeps(static_cast<std::size_t>(count) + 1);
+    const bool done = AnalyseAdvanceRatiosInParallel(
+        count,
+        [&](int j) {
+            AnalysisState& own = analysisState;
+            own = *start;
+            own.liftingLine.firstCall = 1;
+            float coefficients[kMaxCoefficients] = {};
+            LiftingLineWork arrays;
+            PerformanceAnalysis worker(coefficients, arrays.circulation, arrays.rhs,
+                                       arrays.solution, arrays.pivots2);
+            worker.diameter_ = diameter;
+            worker.blade_ = makeLookup(&own.stations);
+            Sweep& sweep = sweeps[static_cast<std::size_t>(j)];
+            worker.analyseAdvanceRatio(b, j, [&](const PointResult& r) {
+                sweep.points.push_back(ReportedPoint{r, own.stations, {}});
+                std::memcpy(sweep.points.back().wakeAngles, gspec_.BETAG, sizeof gspec_.BETAG);
             });
-        }
-        // Reports and error text in the order of the advance ratios, each as
-        // soon as its turn comes.
-        for (int j = 1; j <= count; ++j) {
-            pool.wait(j - 1);
-            const Unit& u = units[static_cast<std::size_t>(j)];
-            for (const ReportedPoint& p : u.points) {
+            sweep.end = std::make_unique<AnalysisState>(own);
+        },
+        [&](int j) {
+            for (const ReportedPoint& p : sweeps[static_cast<std::size_t>(j)].points) {
                 std::memcpy(gspec_.BETAG, p.wakeAngles, sizeof gspec_.BETAG);
                 report(b, p.result, p.stations);
             }
-            const int status = MergeTaskOutput(u.task, false);
-            if (status != 0) {
-                except_ = status;
-                return false;
-            }
-        }
-    }
-    // The state the last advance ratio left, as after a run on one thread.
-    const Unit& last = units[static_cast<std::size_t>(count)];
-    RestoreCommonBlocks(last.task.end);
-    stations = last.finalStations;
-    loadList = last.finalLoads;
+        });
+    if (!done) return false;
+    // The stations and loads the last advance ratio left, as after a run on
+    // one thread.
+    const AnalysisState& last = *sweeps[static_cast<std::size_t>(count)].end;
+    state_.stations = last.stations;
+    state_.loadList = last.loadList;
     return true;
 }
 
 void PerformanceAnalysis::run(bool* loadPolarDatabase) {
-    liftingLine.firstCall = 1;
+    state_.liftingLine.firstCall = 1;
     firstLine_ = 1;
     if (!setUp(loadPolarDatabase)) return;
 
@@ -817,9 +901,9 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
             chordScale_ = block.diameter;
             // The stations' chords in metres and their twists in radians.
             for (int i = 0; i <= s123_.NUM; ++i)
-                stations.chord[i] = geometry.stationChordByD[i] * block.diameter;
+                state_.stations.chord[i] = state_.geometry.stationChordByD[i] * block.diameter;
             for (int i = 1; i <= s123_.NUMM1; ++i)
-                stations.twist[i] = geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
+                state_.stations.twist[i] = state_.geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
         }
         BlockInputs inputs;
         inputs.speed = block.speed;
@@ -831,8 +915,9 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
         inputs.standardAtmosphere = isStandardAtmosphere;
         WriteBlockStart(&inputs, &kMetresPerSecondPerKnot);
         if (firstBlock)
-            WriteBladeGeometry(geometry.x, geometry.chordByD, geometry.camber, geometry.tbyc,
-                               geometry.twistDeg, &geometry.count, &geometry.activityFactor,
+            WriteBladeGeometry(state_.geometry.x, state_.geometry.chordByD, state_.geometry.camber,
+                               state_.geometry.tbyc, state_.geometry.twistDeg,
+                               &state_.geometry.count, &state_.geometry.activityFactor,
                                &geom_.NBLADE, &block.diameter, &geom_.XHUB);
         WriteAnalysisHeading();
         if (!runBlock(block)) return;

@@ -45,15 +45,15 @@ protected:
 };
 
 // The numbers come from the page the engine wrote (condition 1 of the
-// example: THRUST = 2873.0422 N, POWER = 111.3951 kW at 2400 RPM).
+// example: THRUST = 2883.0842 N, POWER = 111.8772 kW at 2400 RPM).
 TEST_F(JobResults, PointsCarryThePagesNumbersInSiUnits) {
     JobResult result;
     std::string problem;
     ASSERT_TRUE(ReadJobResult("performance", page_, result, problem)) << problem;
     ASSERT_EQ(result.points.size(), 3u);
     const PointResult& p = result.points[0];
-    EXPECT_NEAR(*p.thrustN, 2873.0422, 1e-4);
-    EXPECT_NEAR(*p.powerW, 111395.1, 1e-1);
+    EXPECT_NEAR(*p.thrustN, 2883.0842, 1e-4);
+    EXPECT_NEAR(*p.powerW, 111877.2, 1e-1);
     EXPECT_NEAR(*p.rpm, 2400, 0.01);
     const double pi = 3.14159265358979;
     EXPECT_NEAR(*p.torqueNm, *p.powerW / (2 * pi * *p.rpm / 60), 1e-9);
@@ -83,7 +83,7 @@ TEST_F(JobResults, CsvAndJsonReadBack) {
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[0], PointColumns());
     for (const auto& row : points) EXPECT_EQ(row.size(), PointColumns().size());
-    EXPECT_EQ(points[1][7], "2873.042");  // thrust [N]
+    EXPECT_EQ(points[1][7], "2883.084");  // thrust [N]
     EXPECT_EQ(points[3][1], "0.74");      // J of the cruise point
 
     const auto radial = ReadCsv(paths.radial);
@@ -98,7 +98,7 @@ TEST_F(JobResults, CsvAndJsonReadBack) {
     const nlohmann::json json = nlohmann::json::parse(ReadFile(paths.json));
     EXPECT_EQ(json["job"], "performance");
     ASSERT_EQ(json["points"].size(), 3u);
-    EXPECT_DOUBLE_EQ(json["points"][0]["thrust_N"].get<double>(), 2873.042);
+    EXPECT_DOUBLE_EQ(json["points"][0]["thrust_N"].get<double>(), 2883.084);
     EXPECT_TRUE(json["points"][0]["radial"][0]["CL"].is_null());
     EXPECT_EQ(json["geometry"]["blades"], 2);
     EXPECT_EQ(json["geometry"]["stations"].size(), 7u);

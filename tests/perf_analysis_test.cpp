@@ -196,6 +196,43 @@ INSTANTIATE_TEST_SUITE_P(Modes, Targets,
                              return info.param.name;
                          });
 
+// Verifies the blade angle solved with the wake: along a list of targets at
+// one advance ratio every load meets its target with no search try (the
+// search confirms the solution at once), and an analysis at the reported
+// blade angle alone gives the same coefficient within the search's 1 %: the
+// angle belongs to its own converged wake, not to one left from the angle
+// before.
+TEST_F(PerfAnalysis, BladeAngleSolvedWithTheWakeIsTheAnglesOwnSolution) {
+    for (const char* load : {"THRUST", "POWER"}) {
+        SCOPED_TRACE(load);
+        const bool thrust = std::string(load) == "THRUST";
+        PerfDeck deck;
+        deck.blocks[0].load = load;
+        deck.blocks[0].J = 0.7f;
+        deck.blocks[0].value = 0.04f;
+        deck.blocks[0].step = 0.02f;
+        deck.blocks[0].count = 4;
+        ASSERT_EQ(Run(deck), 0) << run.Error();
+        const std::vector<Row> rows = Rows(run.Output());
+        ASSERT_EQ(rows.size(), 4u) << run.Output();
+        for (const Row& r : rows) {
+            const float computed = thrust ? r.ct : r.cp;
+            EXPECT_EQ(r.notpos, 0);
+            EXPECT_EQ(r.ncpitr, 0) << "target " << r.target;
+            EXPECT_NEAR(computed, r.target, 0.01f * r.target);
+
+            PerfDeck fixed;
+            fixed.blocks[0].J = 0.7f;
+            fixed.blocks[0].value = r.beta;
+            ASSERT_EQ(Run(fixed), 0) << run.Error();
+            const std::vector<Row> alone = Rows(run.Output());
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_NEAR(thrust ? alone[0].ct : alone[0].cp, r.target, 0.01f * r.target)
+                << "blade angle " << r.beta;
+        }
+    }
+}
+
 struct UnreachableCase {
     const char* name;
     const char* load;

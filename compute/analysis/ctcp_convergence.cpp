@@ -12,7 +12,16 @@ namespace {
 constexpr float kAbsoluteTolerance = 0.0005f;
 constexpr float kRelativeTolerance = 0.01f;
 
+float RelativeDeviation(float computed, float target) {
+    return target != 0.0f ? std::fabs((computed - target) / target) : 1.0f;
+}
+
 }  // namespace
+
+bool CtCpConverged(float computed, float target) {
+    return std::fabs(computed - target) < kAbsoluteTolerance ||
+           RelativeDeviation(computed, target) < kRelativeTolerance;
+}
 
 bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stations,
                             const float* cp, const float* ct, const float* targets, const int* k,
@@ -24,8 +33,8 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     *computed = std::strcmp(mode, thrustWord) == 0 ? ct[*k] : cp[*k];
     *target = targets[*k];
     const float d = *computed - *target;
-    *relative = *target != 0.0f ? std::fabs(d / *target) : 1.0f;
-    const bool converged = std::fabs(d) < kAbsoluteTolerance || *relative < kRelativeTolerance;
+    *relative = RelativeDeviation(*computed, *target);
+    const bool converged = CtCpConverged(*computed, *target);
 
     PointSearchState& p = *search;
     if (!converged) {

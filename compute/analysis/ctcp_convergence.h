@@ -22,6 +22,10 @@ struct PointSearchState {
     int notpos = 0;
 };
 
+// The search's test of a solution: the computed coefficient lies within
+// 0.0005 or 1 % of the target.
+bool CtCpConverged(float computed, float target);
+
 // Compares the computed coefficient of load *k (cp[*k], or ct[*k] when
 // `mode` equals `thrustWord`) with targets[*k]. Converged within 0.0005 or
 // 1 %: returns false. Otherwise counts the try, chooses the next blade angle

@@ -1,11 +1,13 @@
 #include "compute/analysis/wake_convergence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "compute/analysis/oscillation_check.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/numerics/wake_acceleration.h"
 #include "compute/polar/clcd.h"
 
 namespace {
@@ -22,7 +24,8 @@ float stepLimit(int q) {
 
 bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, const int* pass,
                             const float* newAngles, const float* offset, const StationFlow* flow,
-                            WrapAround<float>* ring, WakePass* result) {
+                            WrapAround<float>* ring, WakePass* result,
+                            WakeAngleAccelerator* accelerator) {
     const int q = *pass;
     const int n = s123_.NUM;
     const int m = n - 1;
@@ -31,18 +34,41 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, c
     *result = WakePass();
     float largest = 0.0f;
     ring->write(q, 0.0f);
-    for (int i = 0; i <= n; ++i) {
-        const float old = gspec_.BETAG[i];
-        const float change = newAngles[i] - old;
-        if (i > 1 && std::fabs(change) > std::fabs(largest)) {
+    // The test counts the points from 2 on (the series swings most at the
+    // hub end).
+    const int firstTested = 2;
+    for (int i = firstTested; i <= n; ++i) {
+        const float change = newAngles[i] - gspec_.BETAG[i];
+        if (std::fabs(change) > std::fabs(largest)) {
             largest = change;
             ring->write(q, change);
         }
+    }
+    // While the quasi-Newton steps go on, every point (the hub end's too) is
+    // taken on to the polish tolerance: a wake settled that far no longer
+    // depends on the path that led to it.
+    float largestAll = 0.0f;
+    for (int i = 0; i <= n; ++i)
+        largestAll = std::max(largestAll, std::fabs(newAngles[i] - gspec_.BETAG[i]));
+    const bool settled = accelerator != nullptr && accelerator->engaged()
+                             ? largestAll < kWakePolishTolerance
+                             : std::fabs(largest) < kWakeTolerance;
+    // A quasi-Newton step while the wake still moves (wake_acceleration.h);
+    // else, and on the pass that settles it, the fixed-point iteration on
+    // the wake angles [rad], under-relaxed by half and capped by the pass's
+    // step limit.
+    float accelerated[kGridSize];
+    const bool quasiNewton = accelerator != nullptr && !settled &&
+                             accelerator->step(gspec_.BETAG, newAngles, n + 1, 0, accelerated);
+    for (int i = 0; i <= n; ++i) {
+        const float old = gspec_.BETAG[i];
+        const float change = newAngles[i] - old;
         gspec_.BETAOLD[i] = old;
-        // Fixed-point iteration on the wake angles [rad], under-relaxed by half
-        // and capped by the pass's step limit.
-        gspec_.BETAG[i] =
-            std::fabs(change) < limit ? old + 0.5f * change : old + std::copysign(limit, change);
+        if (quasiNewton)
+            gspec_.BETAG[i] = accelerated[i];
+        else
+            gspec_.BETAG[i] = std::fabs(change) < limit ? old + 0.5f * change
+                                                        : old + std::copysign(limit, change);
     }
     result->largestChange = largest;
 
@@ -60,7 +86,6 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, c
                                        s->tcIndex[i], 1);
     }
 
-    const bool settled = std::fabs(largest) < kWakeTolerance;
     if (!settled) {
         // The wake still moves: the stations' local speeds follow it. The
         // speed is the resultant of this pass's velocity triangle, axial

@@ -10,7 +10,7 @@ studies of many cases on Dask.
 >>> import skarvel, os
 >>> p = skarvel.Project.load(os.path.join(skarvel.root(), "examples", "ga_performance.prj"))
 >>> [round(float(t)) for t in skarvel.analyse(p).thrust_N]
-[2873, 2411, 1178]
+[2883, 2424, 1163]
 """
 
 from .errors import JobError, ProjectError, SkarvelError

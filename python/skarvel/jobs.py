@@ -163,7 +163,7 @@ def analyse(blade, points=None, *, workdir=None, root=None, threads=0):
     >>> p = Project.load(os.path.join(default_root(), "examples", "ga_performance.prj"))
     >>> r = analyse(p, [{"speed": 115, "rpm": 2550, "altitude": 7500, "load": 110, "weight": 1}])
     >>> round(float(r.J[0]), 3), round(float(r.efficiency[0]), 4), r.conditions[0].flags.any()
-    (0.74, 0.8427, False)
+    (0.74, 0.8437, False)
     """
     project = _with_points(blade, "performance", points)
     root = os.path.abspath(root or default_root())
@@ -184,7 +184,7 @@ def design(basic, points=None, *, radial=None, workdir=None, root=None, threads=
 
     >>> d = design(Project.load(os.path.join(default_root(), "examples", "ga_design.prj")))
     >>> d.ranking[0].name, d.blade.blades, round(float(d.performance.efficiency[0]), 4)
-    ('Design geometry 0', 3, 0.8626)
+    ('Design geometry 0', 3, 0.8621)
     """
     project = _with_points(basic, "design", points)
     if radial is not None:
@@ -221,7 +221,7 @@ def map(blade, kind="rpm", *, workdir=None, root=None, threads=0, **settings):
     >>> p = Project.load(os.path.join(default_root(), "examples", "ga_performance.prj"))
     >>> m = map(p, "speed", advance_ratios=3, loads=2)
     >>> len(m), m.J.tolist(), m.CT.tolist()[:2]
-    (6, [0.821, 0.821, 0.715, 0.715, 0.608, 0.608], [0.0202, 0.0796])
+    (6, [0.821, 0.821, 0.715, 0.715, 0.608, 0.608], [0.0201, 0.08])
     """
     if kind not in ("rpm", "speed"):
         raise ProjectError("kind", kind, 'a map is at constant "rpm" or constant "speed"')

@@ -48,7 +48,7 @@ Command line: ``python3 -m skarvel.study STUDY.toml [--scheduler ADDRESS]
 ...                 % os.path.join(root(), "examples", "ga_performance.prj"))
 >>> rows = run(os.path.join(d, "s.toml"), workers=1, progress=False)
 >>> [(r["diameter"], r["status"], r["efficiency_3"]) for r in rows]
-[('1.8', 'ok', '0.8386'), ('1.9', 'ok', '0.843')]
+[('1.8', 'ok', '0.8382'), ('1.9', 'ok', '0.844')]
 """
 
 import argparse

@@ -92,7 +92,7 @@ def test_efficiency_has_no_number_at_zero_advance_ratio(tmp_path):
     page.write_text(text.replace("    0.402  ", "    0.000  "), encoding="latin-1")
     static = read_performance(str(page)).conditions[0]
     assert static.J == 0 and math.isnan(static.efficiency)
-    assert static.figure_of_merit == pytest.approx(0.0958 ** 1.5 / (0.0574 * math.sqrt(math.pi / 2)))
+    assert static.figure_of_merit == pytest.approx(0.0963 ** 1.5 / (0.0578 * math.sqrt(math.pi / 2)))
 
 
 def test_design_result_is_the_pages_blade_and_ranking():
