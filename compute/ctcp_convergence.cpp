@@ -9,10 +9,18 @@
 
 namespace {
 
-constexpr float kAbsoluteTolerance = 0.0005f;
-constexpr float kRelativeTolerance = 0.01f;
+// The relative deviation of `computed` from `target`; 1 for a target of 0,
+// which only the absolute bound can meet.
+float RelativeDeviation(float computed, float target) {
+    return target != 0.0f ? std::fabs((computed - target) / target) : 1.0f;
+}
 
 }  // namespace
+
+bool MeetsSearchTolerance(float computed, float target) {
+    return std::fabs(computed - target) < kSearchAbsoluteTolerance ||
+           RelativeDeviation(computed, target) < kSearchRelativeTolerance;
+}
 
 bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stations,
                             const float* cp, const float* ct, const float* targets, const int* k,
@@ -24,8 +32,8 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     *computed = std::strcmp(mode, thrustWord) == 0 ? ct[*k] : cp[*k];
     *target = targets[*k];
     const float d = *computed - *target;
-    *relative = *target != 0.0f ? std::fabs(d / *target) : 1.0f;
-    const bool converged = std::fabs(d) < kAbsoluteTolerance || *relative < kRelativeTolerance;
+    *relative = RelativeDeviation(*computed, *target);
+    const bool converged = MeetsSearchTolerance(*computed, *target);
 
     PointSearchState& p = *search;
     if (!converged) {
@@ -43,7 +51,7 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     bool oscillating = false;
     if (p.iterations > 13) {
         const int start = 5;
-        const float tolerance = kAbsoluteTolerance;
+        const float tolerance = kSearchAbsoluteTolerance;
         const float factor = 6.0f;
         oscillating = Check_for_oscillations(&start, &p.iterations, &tolerance, ring, &factor) &&
                       *computed * *target >= 0.0f;

@@ -70,3 +70,19 @@ constexpr char kBadCountKey[] = "Bad_Count =";
 // stations beyond the polar database's Mach or Reynolds range.
 constexpr char kWakeLimitWarningKey[] = "WARNING -- POOR WAKE ANGLE CONVERGENCE";
 constexpr char kPolarRangeWarningKey[] = " STATIONS BEYOND THE POLAR DATABASE";
+// A point whose blade-angle search ended farther from its target than the
+// search's tolerance: in the full form a warning of its condition block; in
+// the reduced form, whose rows stand together, a line after the block's rows
+// that starts with kReducedRowWarningPrefix, the row's number on the page
+// (from 1) and its J.
+constexpr char kTargetMissedWarningKey[] = "TARGET MISSED BY MORE THAN THE SEARCH TOLERANCE";
+constexpr char kReducedRowWarningPrefix[] = "WARNING -- ROW ";
+// The note after a block whose targets are so small that the search's
+// absolute tolerance is more than 1 % of them.
+constexpr char kSearchToleranceNoteKey[] = "NOTE -- THE BLADE-ANGLE SEARCH MEETS A";
+
+// Performance report frame (compute/perf_report_frame.cpp): the line after
+// the activity factor when the analysis scaled the geometry's chords to the
+// prescribed factor, with the scale in percent and the chords' own factor.
+constexpr char kChordScaleKey[] = "CHORDS SCALED BY ";
+constexpr char kOwnActivityFactorKey[] = "THEIR OWN ACTIVITY FACTOR: ";
