@@ -124,7 +124,7 @@ int WriteBladeGeometry(const float* x, const float* chordByD, const float* cambe
         out << ' ' << FixedField(x[i], 9, 4) << ' ' << FixedField(chordByD[i], 9, 4) << ' '
             << FixedField(camber[i], 9, 4) << ' ' << FixedField(tbyc[i], 9, 4) << ' '
             << FixedField(twist[i], 9, 4) << '\n';
-    out << "\n    ACTIVITY FACTOR  = " << FixedField(*activityFactor, 0, 4);
+    out << "\n    " << kActivityFactorLabel << "  = " << FixedField(*activityFactor, 0, 4);
     if (*ownActivityFactor > 0.0f) {
         // The same quotient the analysis multiplied the chords by.
         const float scale = *activityFactor / *ownActivityFactor;

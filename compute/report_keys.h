@@ -26,10 +26,11 @@ constexpr char kOptimumLoadingKey[] = "TANBI";
 constexpr char kGeometryTableKey[] = "RADIUS    CAMBER ";
 
 // Performance report (compute/perf_report_frame.cpp): the blade geometry
-// of the analysed blade, its column heading and the labels of the blade
-// number, tip diameter and hub ratio below it (read back by the blade
+// of the analysed blade, its column heading and the labels of the activity
+// factor, blade number, tip diameter and hub ratio below it (read back by the blade
 // export, design/report_geometry.*).
 constexpr char kBladeGeometryHeading[] = "     X        CHORD/D   CAMBER     T/C      TWIST ";
+constexpr char kActivityFactorLabel[] = "ACTIVITY FACTOR";
 constexpr char kBladeNumberLabel[] = "BLADE NUMBER";
 constexpr char kTipDiameterLabel[] = "TIP DIAMETER";
 constexpr char kHubRatioLabel[] = "HUB/TIP DIAMETER";
