@@ -279,8 +279,13 @@ int RunExport(Session& session, const CliOptions& options) {
         return kUsage;
     }
     const bool design = request.source == ExportSource::Design;
-    const int status =
-        RunJob(session, options, design ? 53 : 56, design ? "the design" : "the performance run");
+    std::string reason;
+    const int status = !request.geometryActivityFactor
+                           ? RunJob(session, options, design ? 53 : 56,
+                                    design ? "the design" : "the performance run")
+                       : SetUpPerformanceBlade(session, ProjectPath(options), {false, true}, reason)
+                           ? SendJob(session, options, 56, "the performance run")
+                           : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     BladeGeometry geometry;
@@ -302,6 +307,7 @@ int RunExport(Session& session, const CliOptions& options) {
     problem = WriteStepSolids(geometry, request.conventions, title, stepPaths, &stepSummary);
     if (!problem.empty()) return Fail(session, "export: " + problem);
     PrintExportSummary(std::cout, geometry, request, summary, paths, stepSummary, stepPaths);
+    PrintChordScale(std::cout, page, design ? "designed" : "given");
     return kSuccess;
 }
 
@@ -359,6 +365,9 @@ const CliCommand kCliCommands[] = {
      "      extension. Options:\n"
      "      --from design|geometry  the best candidate of the design (default), or\n"
      "                              the project's blade geometry\n"
+     "      --activity-factor geometry  with --from geometry: the blade's own activity\n"
+     "                              factor, its chords as given (else scaled to the\n"
+     "                              project's, as the analysis scales them)\n"
      "      --rotation right|left   right-hand (clockwise seen from behind; default)\n"
      "                              or left-hand propeller\n"
      "      --stack F               chord fraction on the pitch-change axis (0.25)\n"
