@@ -131,8 +131,14 @@ void PrintGeometryRows(std::ostream& out, const std::vector<Propeller_geom>& sta
 
 bool PrintChordScale(std::ostream& out, const std::string& pagePath, const char* whose) {
     ReportActivityFactor factor;
-    if (!ReadReportActivityFactor(pagePath, factor) || !factor.scaled) return false;
+    if (!ReadReportActivityFactor(pagePath, factor)) return false;
     const StreamFormat kept(out);
+    if (!factor.scaled) {
+        out << "  (the " << whose
+            << " chords are analysed as given: their own activity factor, as the "
+            << "analysis integrates it, is " << factor.factor << ")\n";
+        return false;
+    }
     out << "  (the analysis scales the " << whose << " chords by " << std::fixed << std::showpos
         << std::setprecision(1) << factor.scalePercent << std::noshowpos
         << " % to the project's activity factor; these are the scaled ones)\n";

@@ -29,9 +29,10 @@ std::vector<Propeller_geom> ReadPlotZone(const std::string& plotPath, const std:
 // The rows of a blade geometry under their heading: r/R, chord/D, camber,
 // t/c and twist in degrees.
 void PrintGeometryRows(std::ostream& out, const std::vector<Propeller_geom>& stations);
-// The line saying by how much the analysis scaled the `whose` ("designed",
-// "given") chords to the project's activity factor, as the result page at
-// `pagePath` states it; nothing, and false, when it did not scale them.
+// The line saying how the chords the result page at `pagePath` was analysed
+// with relate to the `whose` ("designed", "given") chords, as the page
+// states it: scaled by how much to the project's activity factor (answers
+// true), or taken as given, with their own factor (answers false).
 bool PrintChordScale(std::ostream& out, const std::string& pagePath, const char* whose);
 
 // The table of J, blade angle, CP, CT and efficiency of the rows.

@@ -197,15 +197,10 @@ void PrintAnalysedBlade(const std::string& page, const PerformanceBladeChoice& c
     std::cout << "Blade as analysed (the result page's geometry):\n";
     PrintGeometryRows(std::cout, blade.stations);
     ReportActivityFactor factor;
-    if (!ReadReportActivityFactor(page, factor)) return;
-    if (PrintChordScale(std::cout, page, choice.designedBlade ? "designed" : "given")) {
+    if (PrintChordScale(std::cout, page, choice.designedBlade ? "designed" : "given") &&
+        ReadReportActivityFactor(page, factor))
         std::cout << "  (their own activity factor is " << factor.ownFactor << "; "
                   << "--geometry-activity-factor analyses them as given)\n";
-    } else {
-        std::cout << "  (the chords as given: their own activity factor, as the analysis "
-                     "integrates it, is "
-                  << factor.factor << ")\n";
-    }
 }
 
 int RunPerformance(Session& session, const CliOptions& options) {
