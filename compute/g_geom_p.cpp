@@ -63,7 +63,8 @@ struct BladeGeometry {
     float camber[kMaxGeometryPoints + 1] = {};
     float tbyc[kMaxGeometryPoints + 1] = {};
     float twistDeg[kMaxGeometryPoints + 1] = {};
-    float activityFactor = 0;  // as reported: prescribed, else computed
+    float activityFactor = 0;     // as reported: prescribed, else computed
+    float ownActivityFactor = 0;  // computed from the chords as the deck gives them
     // The same geometry at the grid points i = 1..NUM-1 (chord also at the
     // hub and tip): chord/D, scaled to a prescribed activity factor, and
     // twist in degrees. The stations take them in metres and radians once
@@ -179,6 +180,26 @@ private:
     // their order.
     bool analyseAdvanceRatiosInParallel(const OperatingBlock& b);
     void report(const OperatingBlock& b, const PointResult& result, const PerfStations& s);
+    // The block's missed targets of the reduced form and the note on the
+    // search's tolerance, after its last point.
+    void writeBlockNotes(const OperatingBlock& b);
+
+    // The smallest target magnitude of the block's searched points.
+    struct BlockTargets {
+        bool any = false;
+        float smallest = 0;
+        void note(float target) {
+            const float size = std::fabs(target);
+            if (!any || size < smallest) smallest = size;
+            any = true;
+        }
+    };
+    // A reduced-form row (numbered from 1 over the page) whose target was
+    // missed.
+    struct ReducedMiss {
+        int row;
+        PointResult result;
+    };
 
     AnalysisState& state_ = analysisState;  // of the thread that made this analysis
     float* coefficients_;
@@ -194,6 +215,9 @@ private:
     float diameter_ = 0;    // of the current block
     float chordScale_ = 0;  // diameter that turned the station chords into metres
     float degree_ = 0;
+    int rowsWritten_ = 0;  // summary rows of the page so far
+    BlockTargets blockTargets_;
+    std::vector<ReducedMiss> reducedMisses_;
 };
 
 float degreeFactor() {
@@ -303,6 +327,7 @@ bool PerformanceAnalysis::placeStations() {
     float hub = xh;
     afcalz_(&computed, &hub, &gauss_.NGAUSS, gaussChord, gauss_.GWGHT, gaussX);
     g.activityFactor = computed;
+    g.ownActivityFactor = computed;
     if (geom_.AFTARGET != 0.0f) {
         if (!(computed > 0.0f)) {
             ReportDeckValue("the activity factor of the geometry", computed,
@@ -530,7 +555,7 @@ bool PerformanceAnalysis::solveBladeAngleWithWake(const StationFlow& flow, int k
         get_thrust_torque(&s, &m, gspec_.BETAG, behind_.VELDED, &flow, &diameter_, &geom_.NBLADE,
                           &state_.loadList.ct[k], &state_.loadList.cp[k], &efficiency);
         const float coefficient = thrust ? state_.loadList.ct[k] : state_.loadList.cp[k];
-        if (CtCpConverged(coefficient, target)) {
+        if (MeetsSearchTolerance(coefficient, target)) {
             *offset = angle;
             *solved = true;
             *hint = BladeAngleHint{true, angle, slope > 0.0f ? slope : hint->slope};
@@ -680,6 +705,11 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     r.powerKW = cp * powerScale / kWattsPerKilowatt;
     r.powerHP = r.powerKW / kKilowattsPerHorsepower;
     r.target = angleMode ? 0.0f : state_.loadList.targets[k];
+    if (!angleMode) {
+        r.searched = computed;
+        r.thrustTarget = b.loadWord == "THRUST";
+        r.targetMissed = !MeetsSearchTolerance(computed, target);
+    }
     r.largestWakeChange = pass.largestChange;
     r.flags.nwake = passes;
     r.flags.ncpitr = search.iterations;
@@ -697,13 +727,27 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
 
 void PerformanceAnalysis::report(const OperatingBlock& b, const PointResult& result,
                                  const PerfStations& s) {
+    if (b.loadWord != "ANGLE") blockTargets_.note(result.target);
     if (b.reportIndex == 1) {
         if (result.flags.notpos == 2) return;  // a skipped point has no condition block
+        ++rowsWritten_;
         const int n = s123_.NUM;
         outall_(&result, &s, &n, &degree_, &kMetresPerSecondPerKnot, b.loadWord.c_str());
     } else {
+        ++rowsWritten_;
         outred_(&result, &degree_, &firstLine_);
+        // The reduced form's rows stand together: its missed targets are
+        // listed after the block's last row.
+        if (result.targetMissed) reducedMisses_.push_back({rowsWritten_, result});
     }
+}
+
+void PerformanceAnalysis::writeBlockNotes(const OperatingBlock& b) {
+    for (const ReducedMiss& miss : reducedMisses_) WriteReducedTargetMiss(&miss.row, &miss.result);
+    reducedMisses_.clear();
+    if (blockTargets_.any)
+        WriteSearchToleranceNote(&blockTargets_.smallest, b.loadWord == "THRUST");
+    blockTargets_ = BlockTargets();
 }
 
 bool PerformanceAnalysis::runBlock(const OperatingBlock& b) {
@@ -887,6 +931,7 @@ bool PerformanceAnalysis::analyseAdvanceRatiosInParallel(const OperatingBlock& b
 void PerformanceAnalysis::run(bool* loadPolarDatabase) {
     state_.liftingLine.firstCall = 1;
     firstLine_ = 1;
+    rowsWritten_ = 0;
     if (!setUp(loadPolarDatabase)) return;
 
     float constant = geom_.PI;
@@ -918,9 +963,11 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
             WriteBladeGeometry(state_.geometry.x, state_.geometry.chordByD, state_.geometry.camber,
                                state_.geometry.tbyc, state_.geometry.twistDeg,
                                &state_.geometry.count, &state_.geometry.activityFactor,
-                               &geom_.NBLADE, &block.diameter, &geom_.XHUB);
+                               &state_.geometry.ownActivityFactor, &geom_.NBLADE, &block.diameter,
+                               &geom_.XHUB);
         WriteAnalysisHeading();
         if (!runBlock(block)) return;
+        writeBlockNotes(block);
         WriteBlockEnd();
         firstBlock = false;
     } while (block.anotherBlock == 1);

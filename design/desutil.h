@@ -142,6 +142,10 @@ public:
     int windowHandle = 0;
     // How the notices of Preliminary name this builder's basic data.
     const char* basicDataName = "Basic data";
+    // Whether an activity factor of 0 is taken: the given blade geometry's
+    // own, its chords analysed as given (the performance jobs; a design
+    // needs a factor).
+    bool takesGeometryActivityFactor = false;
     Geometric_Constraints geomConstraints;
     int resolution = 1;
 
@@ -158,7 +162,10 @@ public:
 // Performance at given points and performance maps of a given geometry.
 class BuildPerformanceFile : public InitSkarvel {
 public:
-    BuildPerformanceFile() { basicDataName = "Performance basic data"; }
+    BuildPerformanceFile() {
+        basicDataName = "Performance basic data";
+        takesGeometryActivityFactor = true;
+    }
     ~BuildPerformanceFile() override = default;
 
     // Basic data plus the hub ratio and station counts from the geometry.
@@ -274,7 +281,10 @@ public:
 // The design job: radial design data, candidate geometries and their ranking.
 class BuildDesignFile : public BuildPerformanceFile {
 public:
-    BuildDesignFile() { basicDataName = "Design basic data"; }
+    BuildDesignFile() {
+        basicDataName = "Design basic data";
+        takesGeometryActivityFactor = false;
+    }
     ~BuildDesignFile() override = default;
 
     // The base Init, then: no loading given yet, 13 stations.

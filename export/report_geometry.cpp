@@ -1,5 +1,6 @@
 #include "export/report_geometry.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -71,5 +72,25 @@ bool ReadReportGeometry(const std::string& path, BladeGeometry& geometry, std::s
         return false;
     }
     geometry.bladeCount = blades >= 1 && blades <= 1000 ? static_cast<int>(blades) : 0;
+    return true;
+}
+
+bool ReadReportActivityFactor(const std::string& path, ReportActivityFactor& factor) {
+    std::ifstream in(path, std::ios::binary);
+    factor = ReportActivityFactor{};
+    std::string line;
+    while (std::getline(in, line) && !ValueAfter(line, kActivityFactorLabel, factor.factor)) {
+    }
+    if (!in) return false;
+    factor.ownFactor = factor.factor;
+    // The scale, when there is one, is the next line.
+    if (!std::getline(in, line)) return true;
+    const auto scale = line.find(kChordScaleKey);
+    const auto own = line.find(kOwnActivityFactorKey);
+    if (scale == std::string::npos || own == std::string::npos) return true;
+    std::istringstream percent(line.substr(scale + std::strlen(kChordScaleKey)));
+    std::istringstream ownFactor(line.substr(own + std::strlen(kOwnActivityFactorKey)));
+    factor.scaled = static_cast<bool>(percent >> factor.scalePercent) &&
+                    static_cast<bool>(ownFactor >> factor.ownFactor);
     return true;
 }

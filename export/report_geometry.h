@@ -11,3 +11,17 @@
 // Reads the page at `path` into `geometry`; answers false with the reason
 // in `problem` when the page cannot be read or holds no complete geometry.
 bool ReadReportGeometry(const std::string& path, BladeGeometry& geometry, std::string& problem);
+
+// The activity factor a result page states under its blade geometry: the
+// factor the chords were analysed at and, when the analysis scaled the
+// given chords to it, the scale in percent and the chords' own factor.
+struct ReportActivityFactor {
+    double factor = 0;
+    bool scaled = false;
+    double scalePercent = 0;  // chords as analysed over chords as given, - 1, in percent
+    double ownFactor = 0;     // of the chords as given (the factor itself when not scaled)
+};
+
+// Reads the activity factor lines of the page at `path`; false when the page
+// has none.
+bool ReadReportActivityFactor(const std::string& path, ReportActivityFactor& factor);

@@ -26,7 +26,9 @@ if(TARGET skarvel)
       "ExportPointNotOnThePage|export@@${SKARVEL_CLI_DIR}/design.prj@@--point@@3|skarvel: export: --point 3: the result page has 2 design points|1"
       "ExportPointAndBladeAngle|export@@${SKARVEL_CLI_DIR}/design.prj@@--point@@1@@--blade-angle@@20|--point and --blade-angle both set the blade angle|2"
       "ExportUnknownUnit|export@@${SKARVEL_CLI_DIR}/design.prj@@--units@@cm|wrong option --units cm|2"
-      "ExportOfTheGivenBlade|export@@${SKARVEL_CLI_DIR}/example.prj@@--from@@geometry|The project's blade geometry: 2 blades.*\\(the geometry.s own. --point N: operating point N.s\\).*example.rotor.stl|0"
+      "ExportOfTheGivenBlade|export@@${SKARVEL_CLI_DIR}/example.prj@@--from@@geometry|The project's blade geometry: 2 blades.*\\(the geometry.s own. --point N: operating point N.s\\).*example.rotor.stl.*/example.rotor.step\n  \\(the analysis scales the given chords by \\+[0-9]+\\.[0-9] % to the project's activity factor. these are the scaled ones\\)\n|0"
+      "ExportOfTheGivenBladeAsGiven|export@@${SKARVEL_CLI_DIR}/example.prj@@--from@@geometry@@--activity-factor@@geometry|The project's blade geometry: 2 blades.*/example.rotor.step\n  \\(the given chords are analysed as given: their own activity factor, as the analysis integrates it, is [0-9.]+\\)\n|0"
+      "ExportDesignAtTheGeometrysFactor|export@@${SKARVEL_CLI_DIR}/design.prj@@--activity-factor@@geometry|--activity-factor geometry is for the given blade \\(--from geometry\\)|2"
       "ExportWrongOption|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@half|wrong option --stack half|2"
       "ExportRefusedStackingPoint|export@@${SKARVEL_CLI_DIR}/design.prj@@--stack@@2|skarvel: export: the stacking point 2 is not in \\[0, 1\\]|2")
   # One test PREFIX.name per case of the list named CASES.

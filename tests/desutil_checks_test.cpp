@@ -73,6 +73,22 @@ TEST_F(Builder, PreliminaryConvertsTheBasicData) {
     EXPECT_EQ(TakeLog(), "");
 }
 
+// An activity factor of 0 asks a performance job for the geometry's own
+// (the deck's 0: chords analysed as given); a design needs a factor.
+TEST_F(Builder, ActivityFactorZeroIsTheGeometrysOwnForPerformanceOnly) {
+    b.geometry.ActivityFactor.assign("0");
+    EXPECT_EQ(b.Preliminary(1), 1);
+    EXPECT_EQ(b.geomConstraints.activityFactor, 0.0f);
+    EXPECT_EQ(TakeLog(), "");
+
+    BuildDesignFile design;
+    design.geometry = b.geometry;
+    design.ComboIndex[11] = design.ComboIndex[12] = 1;
+    EXPECT_EQ(design.Preliminary(1), 0);
+    EXPECT_TRUE(Contains(TakeLog(),
+                         "Design basic data: activity factor = 0: must be > 0 and at most 10000;"));
+}
+
 struct BadBasic {
     const char* name;
     int field;  // 0 hub, 1 diameter, 2 thickness, 3 activity factor, 4 blades, 5 diameter unit,
@@ -127,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadBasic{"thickness of half the diameter", 2, "1",
                  "minimum blade thickness = 1 metr: must be > 0 and at most 0.1 of the tip "
                  "diameter"},
-        BadBasic{"activity factor 0", 3, "0", "activity factor = 0: must be > 0 and at most 10000"},
+        BadBasic{"activity factor -5", 3, "-5",
+                 "activity factor = -5: must be > 0 and at most 10000, or 0 for the blade "
+                 "geometry's own"},
         BadBasic{"activity factor 1e38", 3, "1e38", "activity factor = 1e38: must be > 0"},
         BadBasic{"one blade", 4, "1", "number of blades = 1: must be an integer from 2 to 20"},
         BadBasic{"no blade", 4, "0", "number of blades = 0: must be an integer from 2 to 20"},

@@ -33,6 +33,13 @@ string(REPLACE "tip diameter ............................... <1.88>"
 string(REPLACE "<115   2550  7500  0  110  1>" "<389   3000  7500  0  3000  1>" text "${text}")
 file(WRITE ${SKARVEL_JOBS_DIR}/supersonic.prj.in "${text}")
 configure_file(${SKARVEL_JOBS_DIR}/supersonic.prj.in ${SKARVEL_JOBS_DIR}/supersonic.prj COPYONLY)
+# The example's cruise point at 2000 SHP, far beyond what the blade can
+# absorb: the search misses its target, and says by how much.
+file(READ ${SKARVEL_JOBS_DIR}/ga_performance.prj.in text)
+string(REPLACE "<115   2550  7500  0  110  1>" "<115   2550  7500  0  2000  1>" text "${text}")
+file(WRITE ${SKARVEL_JOBS_DIR}/unreachable.prj.in "${text}")
+configure_file(${SKARVEL_JOBS_DIR}/unreachable.prj.in ${SKARVEL_JOBS_DIR}/unreachable.prj
+               COPYONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/examples/ga_design.prj
              ${CMAKE_SOURCE_DIR}/examples/ga_design_default_loading.prj
@@ -47,7 +54,9 @@ if(TARGET skarvel)
   set(SKARVEL_JOBS_CLI_CASES
       "Design|design@@${SKARVEL_JOBS_DIR}/ga_design.prj|Ranking of the candidates.*   1\\. Design geometry [01] .*Best candidate: Design geometry [01] \\(smoothed, as analysed\\).*\n  \\(the analysis scales the designed chords by [+-][0-9]+\\.[0-9] % to the project's activity factor[^\n]*\n.*     2  0\\.5[0-9]+ .*design result page +file:///[^\n]*ga_design\\.des\\.html.*skarvel: design: optimum-loading design.*best candidate analysed|0"
       "DesignDefaultLoading|design@@${SKARVEL_JOBS_DIR}/ga_design_default_loading.prj|Best candidate: Design geometry|0"
-      "Performance|performance@@${SKARVEL_JOBS_DIR}/ga_performance.prj|blade angle +CP +CT +efficiency.*\n  0\\.740 [^\n]*\n  performance result page file:///[^\n]*ga_performance\\.per\\.html|0"
+      "Performance|performance@@${SKARVEL_JOBS_DIR}/ga_performance.prj|blade angle +CP +CT +efficiency.*\n  0\\.740 [^\n]*\n  performance result page file:///[^\n]*ga_performance\\.per\\.html\nBlade as analysed \\(the result page's geometry\\):\n.*\n  0\\.2000    0\\.0[0-9]+ [^\n]*\n.*\n  \\(the analysis scales the given chords by \\+[0-9]+\\.[0-9] % to the project's activity factor. these are the scaled ones\\)\n  \\(their own activity factor is [0-9.]+. --geometry-activity-factor analyses them as given\\)\n|0"
+      "PerformanceGeometryActivityFactor|performance@@${SKARVEL_JOBS_DIR}/ga_performance.prj@@--geometry-activity-factor|Blade as analysed [^\n]*\n[^\n]*\n  0\\.2000    0\\.0580 .*\n  \\(the given chords are analysed as given: their own activity factor, as the analysis integrates it, is [0-9.]+\\)\n|0"
+      "TargetMissed|performance@@${SKARVEL_JOBS_DIR}/unreachable.prj|\nWarnings: [1-9] [^\n]*\n.*skarvel: warning: point 3 \\(J = 0\\.7[0-9]+\\): [^\n]*target missed by more than the search tolerance: CP 0\\.[0-9]+ for 0\\.[0-9]+ \\(-[0-9.]+ %\\)|0"
       "MapRpm|map-rpm@@${SKARVEL_JOBS_DIR}/ga_performance.prj|^Map of 60 points \\(12 advance ratios x 5 loads\\)\n  map result page [^\n]*ga_performance\\.map|0"
       "MapReduced|map-rpm@@${SKARVEL_JOBS_DIR}/reduced_map.prj|^Map of 200 points \\(20 advance ratios x 10 loads\\)\n  map result page [^\n]*reduced_map\\.map\n  open in a browser file:///[^\n]*reduced_map\\.rpm\\.map\\.html\n\nPer point in SI units.*points +[^\n]*reduced_map\\.map\\.points\\.csv\n.*Warnings: [0-9]+[^\n]*\n|0"
       "SupersonicWarnings|performance@@${SKARVEL_JOBS_DIR}/supersonic.prj|\nWarnings: [1-9] \\(points outside the range where the results hold, listed on standard error\\)\n.*skarvel: warning: point 3 \\(J = 1\\.[0-9]+\\): [^\n]*supersonic sections[^\n]*stations beyond the polar database \\(looked up at its edge\\): mach number above|0"

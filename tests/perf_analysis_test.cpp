@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/base/report_keys.h"
 #include "design/base/job_records.h"
 #include "design/fit.h"
 #include "design/getperf.h"
@@ -185,13 +186,18 @@ TEST_P(Targets, ReportedCoefficientMeetsTheTarget) {
         << computed;
     EXPECT_NEAR(corrected, c.target, 1e-4);
     EXPECT_NEAR(r.target, c.target, 1e-4);
+    EXPECT_EQ(run.Output().find(kTargetMissedWarningKey), std::string::npos);
+    // Below 0.05 the search's absolute tolerance is more than 1 % of the
+    // target, and the page says so.
+    EXPECT_EQ(run.Output().find(kSearchToleranceNoteKey) != std::string::npos, c.target < 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Targets,
                          ::testing::Values(TargetCase{"thrust_cruise", "THRUST", 0.8f, 0.08f},
                                            TargetCase{"thrust_climb", "THRUST", 0.7f, 0.1f},
                                            TargetCase{"power_cruise", "POWER", 0.8f, 0.1f},
-                                           TargetCase{"power_fast", "POWER", 1.1f, 0.08f}),
+                                           TargetCase{"power_fast", "POWER", 1.1f, 0.08f},
+                                           TargetCase{"thrust_light", "THRUST", 0.8f, 0.03f}),
                          [](const ::testing::TestParamInfo<TargetCase>& info) {
                              return info.param.name;
                          });
@@ -255,6 +261,10 @@ TEST_P(Unreachable, EndsWithNotposAndItsWarning) {
     ASSERT_EQ(rows.size(), 1u) << text;
     EXPECT_EQ(rows[0].notpos, c.notpos);
     EXPECT_NE(text.find(c.warning), std::string::npos);
+    // The target is missed, and the page says by how much.
+    const std::string missed = std::string(kTargetMissedWarningKey) + ": " +
+                               (std::string(c.load) == "THRUST" ? "CT " : "CP ");
+    EXPECT_NE(text.find(missed), std::string::npos) << text;
     // Without a reachable target there is nothing to correct to.
     EXPECT_FLOAT_EQ(rows[0].ctcor, rows[0].ct);
     EXPECT_FLOAT_EQ(rows[0].cpcor, rows[0].cp);
@@ -422,6 +432,15 @@ TEST_F(PerfAnalysis, PointsAfterThreeUnreachableTargetsAreSkipped) {
     EXPECT_FLOAT_EQ(reduced[3].cpcor, 99.999f);
     EXPECT_FLOAT_EQ(reduced[4].ct, 99.999f);
     EXPECT_NEAR(reduced[4].target, 5.0f, 1e-4);
+    // The reduced rows stand together: the three missed targets follow them,
+    // each naming its row; the skipped points were not searched.
+    const std::string page = run.Output();
+    for (int row = 1; row <= 5; ++row) {
+        const std::string line = "\n      WARNING -- ROW " + std::to_string(row) +
+                                 " (J = 0.600): " + kTargetMissedWarningKey + ": CP ";
+        EXPECT_EQ(page.find(line) != std::string::npos, row <= 3) << row << page;
+    }
+    EXPECT_LT(page.rfind(kPerformanceRowKey), page.find(kTargetMissedWarningKey));
 
     // The full report leaves the skipped points out.
     deck.blocks[0].report = "FULL";
@@ -458,6 +477,12 @@ TEST_F(PerfAnalysis, PrescribedActivityFactorScalesTheChords) {
     ASSERT_EQ(Run(deck), 0) << run.Error();
     const std::string scaled = run.Output();
     EXPECT_NEAR(engine_test::ValueAfter(scaled, "ACTIVITY FACTOR", 0), 1.2f * computed, 1e-3);
+    // The page states the scale and the chords' own factor; unscaled, it
+    // states none.
+    EXPECT_NE(scaled.find("\n    CHORDS SCALED BY +20.0 % TO IT (THEIR OWN ACTIVITY FACTOR: "),
+              std::string::npos)
+        << scaled;
+    EXPECT_EQ(own.find(kChordScaleKey), std::string::npos);
     // The first geometry row's chord/D, scaled by the same factor.
     auto firstChord = [](const std::string& t) {
         std::istringstream in(t.substr(t.find("TWIST \n") + 7));

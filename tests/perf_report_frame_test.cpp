@@ -130,8 +130,8 @@ TEST(PerfReportFrame, BladeGeometryTable) {
     const int count = 2, blades = 3;
     const float af = 95.5f, diameter = 2.0f, hub = 0.2f;
     EXPECT_EQ(CaptureOutput([&] {
-                  WriteBladeGeometry(x, chord, camber, tbyc, twist, &count, &af, &blades, &diameter,
-                                     &hub);
+                  WriteBladeGeometry(x, chord, camber, tbyc, twist, &count, &af, &af, &blades,
+                                     &diameter, &hub);
               }),
               "\n\n  BLADE GEOMETRY :\n  ================\n"
               "\n     X        CHORD/D   CAMBER     T/C      TWIST \n"
@@ -142,6 +142,34 @@ TEST(PerfReportFrame, BladeGeometryTable) {
               "\n    TIP DIAMETER     = 2.0000 m, 6.5617 Ft"
               "\n    HUB/TIP DIAMETER = 0.2000\n"
               "<div id=\"GeometryPlot\" style=\"width:600px;height:300px;\"></div>\n");
+}
+
+// Chords scaled to a prescribed activity factor: the line under the factor
+// states the scale and the chords' own factor, from 0.05 % on.
+TEST(PerfReportFrame, ChordScaleIsStated) {
+    const float x[] = {0, 0.2f, 1.0f};
+    const float chord[] = {0, 0.08f, 0.04f};
+    const int count = 2, blades = 3;
+    const float diameter = 2.0f, hub = 0.2f, prescribed = 100.0f;
+    const struct {
+        float own;
+        const char* line;  // "" for none
+    } cases[] = {
+        {94.8851f, "\n    CHORDS SCALED BY +5.4 % TO IT (THEIR OWN ACTIVITY FACTOR: 94.8851)"},
+        {110.0f, "\n    CHORDS SCALED BY -9.1 % TO IT (THEIR OWN ACTIVITY FACTOR: 110.0000)"},
+        {99.96f, ""},
+        {100.0f, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = CaptureOutput([&] {
+            WriteBladeGeometry(x, chord, chord, chord, chord, &count, &prescribed, &c.own, &blades,
+                               &diameter, &hub);
+        });
+        EXPECT_NE(text.find("\n    ACTIVITY FACTOR  = 100.0000" + std::string(c.line) +
+                            "\n    BLADE NUMBER"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST(PerfReportFrame, BlockMarkers) {

@@ -261,6 +261,53 @@ TEST(PerfReport, StationsBeyondThePolarDatabaseAreCounted) {
     shape_.NREY = 0;
 }
 
+// A search that ended outside its tolerance is named with both figures: in
+// the full form among its condition's warnings, in the reduced form after
+// the rows with the row's number; one that met it is not.
+TEST(PerfReport, MissedTargetIsWarnedInBothForms) {
+    PointResult missed = SamplePoint();
+    missed.thrustTarget = true;
+    missed.searched = 0.0072f;
+    missed.target = 0.02f;
+    missed.targetMissed = true;
+    point_number = 0;
+    const std::string warning =
+        "TARGET MISSED BY MORE THAN THE SEARCH TOLERANCE: CT 0.0072 FOR 0.0200 (-64.0 %)";
+    const std::string full = Full(missed, "THRUST");
+    EXPECT_NE(full.find("\n      WARNING -- " + warning + "\n  SUMMARY:"), std::string::npos)
+        << full;
+    const int row = 7;
+    EXPECT_EQ(CaptureOutput([&] { WriteReducedTargetMiss(&row, &missed); }),
+              "\n      WARNING -- ROW 7 (J = 0.500): " + warning);
+
+    PointResult met = SamplePoint();
+    met.searched = 0.1230f;
+    EXPECT_EQ(Full(met).find(kTargetMissedWarningKey), std::string::npos);
+}
+
+// The search meets a target within 0.0005 or 1 %: below 0.05 the absolute
+// bound is the wider, and the block's note says how wide for its smallest
+// target.
+TEST(PerfReport, SearchToleranceNoteForSmallTargets) {
+    const struct {
+        float smallest;
+        bool thrust;
+        const char* note;  // "" for none
+    } cases[] = {
+        {0.1f, false, ""},
+        {0.05f, true, ""},
+        {0.02f, true,
+         "\n  NOTE -- THE BLADE-ANGLE SEARCH MEETS A CT TARGET WITHIN 0.0005 OR 1 %: MORE THAN 1 % "
+         "OF THE TARGETS BELOW 0.0500 (THE SMALLEST HERE 0.0200: 2.5 %)"},
+        {0.0f, false,
+         "\n  NOTE -- THE BLADE-ANGLE SEARCH MEETS A CP TARGET WITHIN 0.0005 OR 1 %: MORE THAN 1 % "
+         "OF THE TARGETS BELOW 0.0500 (THE SMALLEST HERE 0.0000)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaptureOutput([&] { WriteSearchToleranceNote(&c.smallest, c.thrust); }), c.note)
+            << c.smallest;
+}
+
 TEST(PerfReport, ReducedFormTitlesOnceAndSkippedPoints) {
     PointResult p = SamplePoint();
     PointResult skipped = SamplePoint();

@@ -208,4 +208,25 @@ TEST(ProjectToml, GeometryFromTheDesignIsAnOption) {
     EXPECT_EQ(v.performanceStandard.rows.size(), 1u);
 }
 
+// The performance job may take the blade's own activity factor: the
+// project text's 0, written back as "geometry"; the design may not.
+TEST(ProjectToml, PerformanceTakesTheGeometrysOwnActivityFactor) {
+    ProjectValues v;
+    const std::string performance =
+        "\n[performance]\ngeometry = \"design\"\n\n[performance.propeller]\n"
+        "activity_factor = \"geometry\"\n\n[[performance.point]]\nspeed = \"20 m/s\"\n"
+        "rpm = 6000\npower = \"300 W\"\n";
+    const std::vector<ProjectFault> faults = FaultsOf(std::string(kUav) + performance, &v);
+    ASSERT_TRUE(faults.empty()) << FaultText("uav.toml", faults.front());
+    EXPECT_EQ(v.performance.activityFactor, "0");
+    EXPECT_EQ(v.design.activityFactor, "100");
+    EXPECT_NE(WriteTomlProject(v).find("activity_factor = \"geometry\""), std::string::npos);
+
+    std::string design = kUav;
+    design.replace(design.find("activity_factor = 100"), 21, "activity_factor = \"geometry\"");
+    const std::vector<ProjectFault> refused = FaultsOf(design);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].field, "propeller.activity_factor");
+}
+
 }  // namespace

@@ -9,18 +9,17 @@
 
 namespace {
 
-constexpr float kAbsoluteTolerance = 0.0005f;
-constexpr float kRelativeTolerance = 0.01f;
-
+// The relative deviation of `computed` from `target`; 1 for a target of 0,
+// which only the absolute bound can meet.
 float RelativeDeviation(float computed, float target) {
     return target != 0.0f ? std::fabs((computed - target) / target) : 1.0f;
 }
 
 }  // namespace
 
-bool CtCpConverged(float computed, float target) {
-    return std::fabs(computed - target) < kAbsoluteTolerance ||
-           RelativeDeviation(computed, target) < kRelativeTolerance;
+bool MeetsSearchTolerance(float computed, float target) {
+    return std::fabs(computed - target) < kSearchAbsoluteTolerance ||
+           RelativeDeviation(computed, target) < kSearchRelativeTolerance;
 }
 
 bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stations,
@@ -34,7 +33,7 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     *target = targets[*k];
     const float d = *computed - *target;
     *relative = RelativeDeviation(*computed, *target);
-    const bool converged = CtCpConverged(*computed, *target);
+    const bool converged = MeetsSearchTolerance(*computed, *target);
 
     PointSearchState& p = *search;
     if (!converged) {
@@ -52,7 +51,7 @@ bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stat
     bool oscillating = false;
     if (p.iterations > 13) {
         const int start = 5;
-        const float tolerance = kAbsoluteTolerance;
+        const float tolerance = kSearchAbsoluteTolerance;
         const float factor = 6.0f;
         oscillating = Check_for_oscillations(&start, &p.iterations, &tolerance, ring, &factor) &&
                       *computed * *target >= 0.0f;

@@ -11,6 +11,16 @@ class Get_Performance_CLCD;
 // Blade-angle tries allowed per operating point.
 constexpr int kMaxBladeAngleTries = 25;
 
+// The search's tolerance: a computed coefficient within
+// kSearchAbsoluteTolerance of its target, or within kSearchRelativeTolerance
+// of it, meets it. For targets below 0.05 the absolute bound is the wider
+// one (more than 1 %).
+constexpr float kSearchAbsoluteTolerance = 0.0005f;
+constexpr float kSearchRelativeTolerance = 0.01f;
+
+// True when `computed` meets `target` within the search's tolerance.
+bool MeetsSearchTolerance(float computed, float target);
+
 // Counters and flags of the search at one operating point; the analysis
 // resets them (and sets firstTry) before the point's first wake solution.
 struct PointSearchState {
@@ -22,17 +32,13 @@ struct PointSearchState {
     int notpos = 0;
 };
 
-// The search's test of a solution: the computed coefficient lies within
-// 0.0005 or 1 % of the target.
-bool CtCpConverged(float computed, float target);
-
 // Compares the computed coefficient of load *k (cp[*k], or ct[*k] when
-// `mode` equals `thrustWord`) with targets[*k]. Converged within 0.0005 or
-// 1 %: returns false. Otherwise counts the try, chooses the next blade angle
-// (bladeAngle, offset) and re-initialises the lift distribution of the
-// stations for it; returns false when the search must stop (target not
-// reachable, given up, more than *limit tries, or oscillating around the
-// target), true while it goes on. Leaves the compared values in *computed,
+// `mode` equals `thrustWord`) with targets[*k]. Converged
+// (MeetsSearchTolerance): returns false. Otherwise counts the try, chooses
+// the next blade angle (bladeAngle, offset) and re-initialises the lift
+// distribution of the stations for it; returns false when the search must
+// stop (target not reachable, given up, more than *limit tries, or
+// oscillating around the target), true while it goes on. Leaves the compared values in *computed,
 // *target and the relative deviation in *relative.
 bool Check_CtCp_Convergence(const Get_Performance_CLCD* look, PerfStations* stations,
                             const float* cp, const float* ct, const float* targets, const int* k,

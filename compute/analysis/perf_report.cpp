@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "compute/analysis/ctcp_convergence.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
 #include "compute/base/report_format.h"
@@ -44,6 +45,18 @@ void writeSummaryLine(std::ostream& out, const PointResult& p, float degree, int
         << f.mwarn << ' ' << FixedField(p.target, targetWidth, 4) << '\n';
 }
 
+// "CT 0.0150 FOR 0.0200 (-25.0 %)": the searched coefficient against its
+// target.
+void writeTargetMiss(std::ostream& out, const PointResult& p) {
+    out << kTargetMissedWarningKey << ": " << (p.thrustTarget ? "CT " : "CP ")
+        << FixedField(p.searched, 0, 4) << " FOR " << FixedField(p.target, 0, 4);
+    if (p.target != 0.0f) {
+        const double percent = (static_cast<double>(p.searched) - p.target) / p.target * 100.0;
+        out << " (" << (percent >= 0.0 ? "+" : "") << FixedField(static_cast<float>(percent), 0, 1)
+            << " %)";
+    }
+}
+
 void writeWarnings(std::ostream& out, const PointResult& p) {
     const PointFlags& f = p.flags;
     if (f.nwake >= 90)
@@ -62,6 +75,10 @@ void writeWarnings(std::ostream& out, const PointResult& p) {
             << "\n        THE VALID INCIDENCE RANGE (ALPHA > AMAX)"
             << "\n       IGNORE THE ABOVE INDICATED TOLERANCES";
     if (f.mwarn == 1) out << "\n      WARNING -- SUPERSONIC REGIONS EXIST";
+    if (p.targetMissed) {
+        out << "\n      WARNING -- ";
+        writeTargetMiss(out, p);
+    }
 }
 
 // Stations whose Mach or Reynolds number lies beyond the polar database's
@@ -198,5 +215,27 @@ int outred_(const PointResult* point, const float* degree, int* firstLine) {
     }
     writeSummaryLine(out, *point, *degree, 7);
     out << std::setprecision(4);
+    return 0;
+}
+
+int WriteReducedTargetMiss(const int* row, const PointResult* point) {
+    std::ostream& out = OUTPUT_FILE;
+    out << "\n      " << kReducedRowWarningPrefix << *row << " (J = " << FixedField(point->J, 0, 3)
+        << "): ";
+    writeTargetMiss(out, *point);
+    return 0;
+}
+
+int WriteSearchToleranceNote(const float* smallest, bool thrust) {
+    if (!(kSearchAbsoluteTolerance > kSearchRelativeTolerance * *smallest)) return 0;
+    const float below = kSearchAbsoluteTolerance / kSearchRelativeTolerance;
+    std::ostream& out = OUTPUT_FILE;
+    out << "\n  " << kSearchToleranceNoteKey << (thrust ? " CT" : " CP") << " TARGET WITHIN "
+        << FixedField(kSearchAbsoluteTolerance, 0, 4)
+        << " OR 1 %: MORE THAN 1 % OF THE TARGETS BELOW " << FixedField(below, 0, 4)
+        << " (THE SMALLEST HERE " << FixedField(*smallest, 0, 4);
+    if (*smallest > 0.0f)
+        out << ": " << FixedField(kSearchAbsoluteTolerance / *smallest * 100.0f, 0, 1) << " %";
+    out << ")";
     return 0;
 }

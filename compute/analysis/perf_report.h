@@ -24,3 +24,13 @@ int outall_(const PointResult* point, const PerfStations* stations, const int* n
 // titles and heading come first and the flag is cleared. A skipped point
 // (NOTPOS 2) shows 99.999 in its five coefficient columns.
 int outred_(const PointResult* point, const float* degree, int* firstLine);
+
+// The missed target of reduced-form row *row (numbered from 1 over the
+// page): one warning line, written after the block's last row.
+int WriteReducedTargetMiss(const int* row, const PointResult* point);
+
+// After a block whose smallest target magnitude *smallest is so small that
+// the search's absolute tolerance is more than 1 % of it, one note line
+// saying so; nothing otherwise. `thrust`: the targets are thrust
+// coefficients (else power coefficients).
+int WriteSearchToleranceNote(const float* smallest, bool thrust);

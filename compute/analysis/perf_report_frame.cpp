@@ -1,5 +1,6 @@
 #include "compute/analysis/perf_report_frame.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -112,8 +113,8 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots) {
 
 int WriteBladeGeometry(const float* x, const float* chordByD, const float* camber,
                        const float* tbyc, const float* twist, const int* count,
-                       const float* activityFactor, const int* bladeCount, const float* diameter,
-                       const float* hubRatio) {
+                       const float* activityFactor, const float* ownActivityFactor,
+                       const int* bladeCount, const float* diameter, const float* hubRatio) {
     std::ostream& out = OUTPUT_FILE;
     out << "\n\n  BLADE GEOMETRY :\n"
         << "  ================\n"
@@ -123,9 +124,18 @@ int WriteBladeGeometry(const float* x, const float* chordByD, const float* cambe
         out << ' ' << FixedField(x[i], 9, 4) << ' ' << FixedField(chordByD[i], 9, 4) << ' '
             << FixedField(camber[i], 9, 4) << ' ' << FixedField(tbyc[i], 9, 4) << ' '
             << FixedField(twist[i], 9, 4) << '\n';
-    out << "\n    ACTIVITY FACTOR  = " << FixedField(*activityFactor, 0, 4) << "\n    "
-        << kBladeNumberLabel << "     = " << *bladeCount << "\n    " << kTipDiameterLabel
-        << "     = " << FixedField(*diameter, 0, 4) << " m, "
+    out << "\n    " << kActivityFactorLabel << "  = " << FixedField(*activityFactor, 0, 4);
+    if (*ownActivityFactor > 0.0f) {
+        // The same quotient the analysis multiplied the chords by.
+        const float scale = *activityFactor / *ownActivityFactor;
+        const double percent = (static_cast<double>(scale) - 1.0) * 100.0;
+        if (std::fabs(percent) >= 0.05)
+            out << "\n    " << kChordScaleKey << (percent >= 0.0 ? "+" : "")
+                << FixedField(static_cast<float>(percent), 0, 1) << " % TO IT ("
+                << kOwnActivityFactorKey << FixedField(*ownActivityFactor, 0, 4) << ")";
+    }
+    out << "\n    " << kBladeNumberLabel << "     = " << *bladeCount << "\n    "
+        << kTipDiameterLabel << "     = " << FixedField(*diameter, 0, 4) << " m, "
         << FixedField(*diameter * kFeetPerMetre, 0, 4) << " Ft"
         << "\n    " << kHubRatioLabel << " = " << FixedField(*hubRatio, 0, 4) << "\n"
         << "<div id=\"GeometryPlot\" style=\"width:600px;height:300px;\"></div>\n";

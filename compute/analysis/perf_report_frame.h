@@ -33,10 +33,13 @@ int WriteBlockStart(const BlockInputs* inputs, const float* knots);
 
 // The blade geometry table of *count points (arrays indexed from 1, chord
 // as a fraction of the diameter, twist in degrees) and the blade summary.
+// *activityFactor is the one the chords were scaled to, *ownActivityFactor
+// the chords' own before scaling; where the two differ by 0.05 % or more a
+// line states the scale.
 int WriteBladeGeometry(const float* x, const float* chordByD, const float* camber,
                        const float* tbyc, const float* twist, const int* count,
-                       const float* activityFactor, const int* bladeCount, const float* diameter,
-                       const float* hubRatio);
+                       const float* activityFactor, const float* ownActivityFactor,
+                       const int* bladeCount, const float* diameter, const float* hubRatio);
 
 // The heading of the block's operating points.
 int WriteAnalysisHeading();

@@ -64,5 +64,12 @@ struct PointResult {
     float target = 0;             // target coefficient (0 in ANGLE mode)
     float largestWakeChange = 0;  // radians, of the last wake pass
     bool tipSpeedScaled = false;  // induced velocities as fractions of Omega R, not V
+    // The search's last computed coefficient (CT or CP, as the load mode
+    // says), and whether it missed the target by more than the search's
+    // tolerance. No summary column carries this: the report writes it as a
+    // warning line.
+    float searched = 0;
+    bool targetMissed = false;
+    bool thrustTarget = false;  // the target is a thrust coefficient
     PointFlags flags;
 };

@@ -26,10 +26,11 @@ constexpr char kOptimumLoadingKey[] = "TANBI";
 constexpr char kGeometryTableKey[] = "RADIUS    CAMBER ";
 
 // Performance report (compute/analysis/perf_report_frame.cpp): the blade geometry
-// of the analysed blade, its column heading and the labels of the blade
-// number, tip diameter and hub ratio below it (read back by the blade
+// of the analysed blade, its column heading and the labels of the activity
+// factor, blade number, tip diameter and hub ratio below it (read back by the blade
 // export, export/report_geometry.*).
 constexpr char kBladeGeometryHeading[] = "     X        CHORD/D   CAMBER     T/C      TWIST ";
+constexpr char kActivityFactorLabel[] = "ACTIVITY FACTOR";
 constexpr char kBladeNumberLabel[] = "BLADE NUMBER";
 constexpr char kTipDiameterLabel[] = "TIP DIAMETER";
 constexpr char kHubRatioLabel[] = "HUB/TIP DIAMETER";
@@ -70,3 +71,19 @@ constexpr char kBadCountKey[] = "Bad_Count =";
 // stations beyond the polar database's Mach or Reynolds range.
 constexpr char kWakeLimitWarningKey[] = "WARNING -- POOR WAKE ANGLE CONVERGENCE";
 constexpr char kPolarRangeWarningKey[] = " STATIONS BEYOND THE POLAR DATABASE";
+// A point whose blade-angle search ended farther from its target than the
+// search's tolerance: in the full form a warning of its condition block; in
+// the reduced form, whose rows stand together, a line after the block's rows
+// that starts with kReducedRowWarningPrefix, the row's number on the page
+// (from 1) and its J.
+constexpr char kTargetMissedWarningKey[] = "TARGET MISSED BY MORE THAN THE SEARCH TOLERANCE";
+constexpr char kReducedRowWarningPrefix[] = "WARNING -- ROW ";
+// The note after a block whose targets are so small that the search's
+// absolute tolerance is more than 1 % of them.
+constexpr char kSearchToleranceNoteKey[] = "NOTE -- THE BLADE-ANGLE SEARCH MEETS A";
+
+// Performance report frame (compute/analysis/perf_report_frame.cpp): the line after
+// the activity factor when the analysis scaled the geometry's chords to the
+// prescribed factor, with the scale in percent and the chords' own factor.
+constexpr char kChordScaleKey[] = "CHORDS SCALED BY ";
+constexpr char kOwnActivityFactorKey[] = "THEIR OWN ACTIVITY FACTOR: ";

@@ -99,8 +99,10 @@ int InitSkarvel::Preliminary(const int& resolutionIn) {
          g.bladeCount > 1 && g.bladeCount <= kMaxBlades,
          "must be an integer from 2 to " + std::to_string(kMaxBlades)},
         {"activity factor", &geometry.ActivityFactor, "", true,
-         g.activityFactor > 0 && g.activityFactor <= kMaxActivityFactor,
-         "must be > 0 and at most " + NoticeNumber(kMaxActivityFactor)},
+         (g.activityFactor > 0 && g.activityFactor <= kMaxActivityFactor) ||
+             (takesGeometryActivityFactor && g.activityFactor == 0),
+         "must be > 0 and at most " + NoticeNumber(kMaxActivityFactor) +
+             (takesGeometryActivityFactor ? ", or 0 for the blade geometry's own" : "")},
         {"minimum blade thickness", &geometry.MinThickness, thicknessUnit, true,
          !thicknessUnitKnown || !diameterUnitKnown ||
              (g.minThickness > 0 &&

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -13,6 +15,22 @@ namespace {
 
 // The report's warnings that no summary column carries, by point (the
 // number of the condition block they follow), in the words of the log.
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A missed target's warning: the key's words in lower case, the
+// coefficients as written ("target missed by more than the search
+// tolerance: CT 0.0072 for 0.0200 (-64.1 %)").
+std::string TargetMissText(const std::string& line) {
+    const std::size_t key = line.find(kTargetMissedWarningKey);
+    std::string figures = line.substr(key + std::strlen(kTargetMissedWarningKey));
+    const std::size_t forWord = figures.find(" FOR ");
+    if (forWord != std::string::npos) figures.replace(forWord, 5, " for ");
+    return Lowered(kTargetMissedWarningKey) + figures;
+}
+
 std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath) {
     std::map<int, std::vector<std::string>> warnings;
     std::ifstream page(pagePath);
@@ -20,11 +38,21 @@ std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath
     int condition = 0;
     while (std::getline(page, line)) {
         if (line.find("========== CONDITION ") != std::string::npos) ++condition;
+        if (line.find(kTargetMissedWarningKey) != std::string::npos) {
+            // The reduced form names the row; the full form's warning
+            // belongs to its condition block.
+            const std::size_t row = line.find(kReducedRowWarningPrefix);
+            const int point =
+                row == std::string::npos
+                    ? condition
+                    : std::atoi(line.c_str() + row + std::strlen(kReducedRowWarningPrefix));
+            warnings[point].push_back(TargetMissText(line));
+            continue;
+        }
         const bool wake = line.find(kWakeLimitWarningKey) != std::string::npos;
         const bool polar = line.find(kPolarRangeWarningKey) != std::string::npos;
         if (!wake && !polar) continue;
-        std::string text = line.substr(line.find("WARNING -- ") + 11);
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string text = Lowered(line.substr(line.find("WARNING -- ") + 11));
         if (wake) text = "wake iteration at its pass limit (" + text + ")";
         warnings[condition].push_back(text);
     }

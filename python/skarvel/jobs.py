@@ -48,7 +48,12 @@ def check(project, group, root):
     blades = project.get(g + "blades")
     _require(g + "blades", blades, blades >= 2, "a propeller has at least 2 blades")
     af = project.get(g + "activity_factor")
-    _require(g + "activity_factor", af, af >= 20, "the activity factor is at least 20")
+    if group == "performance":
+        # 0: the blade geometry's own factor, its chords analysed as given.
+        _require(g + "activity_factor", af, af >= 20 or af == 0,
+                 "the activity factor is at least 20, or 0 for the blade geometry's own")
+    else:
+        _require(g + "activity_factor", af, af >= 20, "the activity factor is at least 20")
     for name in ("diameter", "min_thickness"):
         v = project.get(g + name)
         _require(g + name, v, math.isfinite(v) and v > 0, "must be a positive number")

@@ -51,12 +51,18 @@ bool ParseExportOptions(const std::vector<std::string>& words, ExportRequest& re
             hubBore = number;
         } else if (option == "--hub-length" && ParseNumber(value, number)) {
             hubLength = number;
+        } else if (option == "--activity-factor" && value == "geometry") {
+            request.geometryActivityFactor = true;
         } else if (option == "--output" && !value.empty()) {
             request.outputBase = value;
         } else {
             problem = "export: wrong option " + option + " " + value + " (try --help)";
             return false;
         }
+    }
+    if (request.geometryActivityFactor && request.source != ExportSource::Geometry) {
+        problem = "export: --activity-factor geometry is for the given blade (--from geometry)";
+        return false;
     }
     if (request.point && request.conventions.bladeAngle75) {
         problem = "export: --point and --blade-angle both set the blade angle; give one";

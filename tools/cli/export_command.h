@@ -26,6 +26,10 @@ struct ExportRequest {
     // How the blade angle was chosen, for the summary (set by
     // ChooseBladeAngle).
     std::string bladeAngleOrigin;
+    // --activity-factor geometry: the given blade's own activity factor,
+    // its chords exported (and analysed) as given, not scaled to the
+    // project's factor (with --from geometry only).
+    bool geometryActivityFactor = false;
 };
 
 // Parses the words after the project file; false with the reason in

@@ -17,6 +17,24 @@
 
 namespace {
 
+// Restores a stream's format flags and precision on leaving a scope.
+class StreamFormat {
+public:
+    explicit StreamFormat(std::ostream& out)
+        : out_(out), flags_(out.flags()), precision_(out.precision()) {}
+    ~StreamFormat() {
+        out_.flags(flags_);
+        out_.precision(precision_);
+    }
+    StreamFormat(const StreamFormat&) = delete;
+    StreamFormat& operator=(const StreamFormat&) = delete;
+
+private:
+    std::ostream& out_;
+    std::ios::fmtflags flags_;
+    std::streamsize precision_;
+};
+
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return "";
@@ -102,6 +120,31 @@ std::vector<Propeller_geom> ReadPlotZone(const std::string& plotPath, const std:
     return stations;
 }
 
+void PrintGeometryRows(std::ostream& out, const std::vector<Propeller_geom>& stations) {
+    const StreamFormat kept(out);
+    out << "     r/R   chord/D   camber      t/c   twist (deg)\n";
+    for (const Propeller_geom& s : stations)
+        out << std::fixed << std::setprecision(4) << std::setw(8) << s.radius << std::setw(10)
+            << s.chordRatio << std::setw(9) << s.camber << std::setw(9) << s.thicknessRatio
+            << std::setw(11) << std::setprecision(2) << s.twist << "\n";
+}
+
+bool PrintChordScale(std::ostream& out, const std::string& pagePath, const char* whose) {
+    ReportActivityFactor factor;
+    if (!ReadReportActivityFactor(pagePath, factor)) return false;
+    const StreamFormat kept(out);
+    if (!factor.scaled) {
+        out << "  (the " << whose
+            << " chords are analysed as given: their own activity factor, as the "
+            << "analysis integrates it, is " << factor.factor << ")\n";
+        return false;
+    }
+    out << "  (the analysis scales the " << whose << " chords by " << std::fixed << std::showpos
+        << std::setprecision(1) << factor.scalePercent << std::noshowpos
+        << " % to the project's activity factor; these are the scaled ones)\n";
+    return true;
+}
+
 void PrintResultTable(std::ostream& out, const std::vector<ResultRow>& rows) {
     out << "      J   blade angle      CP       CT    efficiency  notes\n";
     for (const ResultRow& r : rows) {
@@ -138,26 +181,10 @@ bool PrintDesignSummary(std::ostream& out, const std::string& basePath) {
     std::string problem;
     const bool fromPage = ReadReportGeometry(basePath + ".des.html", analysed, problem) &&
                           analysed.stations.size() == smoothed.size();
-    const std::vector<Propeller_geom>& shown = fromPage ? analysed.stations : smoothed;
     out << "\nBest candidate: " << best << (fromPage ? " (smoothed, as analysed)" : " (smoothed)")
-        << "\n     r/R   chord/D   camber      t/c   twist (deg)\n";
-    for (const Propeller_geom& s : shown)
-        out << std::setprecision(4) << std::setw(8) << s.radius << std::setw(10) << s.chordRatio
-            << std::setw(9) << s.camber << std::setw(9) << s.thicknessRatio << std::setw(11)
-            << std::setprecision(2) << s.twist << "\n";
-    if (fromPage) {
-        std::size_t widest = 0;
-        for (std::size_t k = 0; k < smoothed.size(); ++k)
-            if (smoothed[k].chordRatio > smoothed[widest].chordRatio) widest = k;
-        const double scale =
-            smoothed.empty() || !(smoothed[widest].chordRatio > 0)
-                ? 1.0
-                : analysed.stations[widest].chordRatio / smoothed[widest].chordRatio;
-        if (std::fabs(scale - 1.0) > 5e-4)
-            out << "  (the analysis scales the designed chords by " << std::showpos
-                << std::setprecision(1) << (scale - 1.0) * 100.0 << std::noshowpos
-                << " % to the project's activity factor; these are the scaled ones)\n";
-    }
+        << "\n";
+    PrintGeometryRows(out, fromPage ? analysed.stations : smoothed);
+    if (fromPage) PrintChordScale(out, basePath + ".des.html", "designed");
 
     const std::vector<ResultRow> rows = ReadResultRows(basePath + ".des.html");
     out << "\nBest candidate at the design points:\n"

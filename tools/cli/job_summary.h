@@ -26,6 +26,15 @@ DesignComparison ReadDesignComparison(const std::string& reportPath);
 // The stations of the zone named `zone` of a geometry plot file.
 std::vector<Propeller_geom> ReadPlotZone(const std::string& plotPath, const std::string& zone);
 
+// The rows of a blade geometry under their heading: r/R, chord/D, camber,
+// t/c and twist in degrees.
+void PrintGeometryRows(std::ostream& out, const std::vector<Propeller_geom>& stations);
+// The line saying how the chords the result page at `pagePath` was analysed
+// with relate to the `whose` ("designed", "given") chords, as the page
+// states it: scaled by how much to the project's activity factor (answers
+// true), or taken as given, with their own factor (answers false).
+bool PrintChordScale(std::ostream& out, const std::string& pagePath, const char* whose);
+
 // The table of J, blade angle, CP, CT and efficiency of the rows.
 void PrintResultTable(std::ostream& out, const std::vector<ResultRow>& rows);
 // The ranking, the best candidate's smoothed geometry, its efficiency at

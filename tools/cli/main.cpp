@@ -171,34 +171,62 @@ int RunDesign(Session& session, const CliOptions& options) {
     return kSuccess;
 }
 
-// --geometry-from-design, or geometry = "design" in a TOML project file.
-bool AnalysesDesignedBlade(const CliOptions& options) {
-    for (std::size_t i = 1; i < options.operands.size(); ++i)
-        if (options.operands[i] == "--geometry-from-design") return true;
+// --geometry-from-design, or geometry = "design" in a TOML project file;
+// --geometry-activity-factor.
+PerformanceBladeChoice BladeChoice(const CliOptions& options) {
+    PerformanceBladeChoice choice;
+    for (std::size_t i = 1; i < options.operands.size(); ++i) {
+        if (options.operands[i] == "--geometry-from-design") choice.designedBlade = true;
+        if (options.operands[i] == "--geometry-activity-factor")
+            choice.geometryActivityFactor = true;
+    }
     std::string text, problem;
     ProjectFileOptions fileOptions;
-    return LoadProjectText(ProjectPath(options), text, fileOptions, problem) &&
-           fileOptions.geometryFromDesign;
+    if (LoadProjectText(ProjectPath(options), text, fileOptions, problem) &&
+        fileOptions.geometryFromDesign)
+        choice.designedBlade = true;
+    return choice;
+}
+
+// The blade the page was analysed with, and how its chords relate to the
+// given ones.
+void PrintAnalysedBlade(const std::string& page, const PerformanceBladeChoice& choice) {
+    BladeGeometry blade;
+    std::string problem;
+    if (!ReadReportGeometry(page, blade, problem)) return;
+    std::cout << "Blade as analysed (the result page's geometry):\n";
+    PrintGeometryRows(std::cout, blade.stations);
+    ReportActivityFactor factor;
+    if (PrintChordScale(std::cout, page, choice.designedBlade ? "designed" : "given") &&
+        ReadReportActivityFactor(page, factor))
+        std::cout << "  (their own activity factor is " << factor.ownFactor << "; "
+                  << "--geometry-activity-factor analyses them as given)\n";
 }
 
 int RunPerformance(Session& session, const CliOptions& options) {
     for (std::size_t i = 1; i < options.operands.size(); ++i)
-        if (options.operands[i] != "--geometry-from-design") {
+        if (options.operands[i] != "--geometry-from-design" &&
+            options.operands[i] != "--geometry-activity-factor") {
             std::cerr << "skarvel: performance: unknown option " << options.operands[i] << "\n";
             return kUsage;
         }
     const platform::DirectoryLock lock(WorkingDirectory(options));
+    const PerformanceBladeChoice choice = BladeChoice(options);
     std::string reason;
     const int status =
-        !AnalysesDesignedBlade(options) ? RunJob(session, options, 56, "the performance run")
-        : SetUpWithDesignedBlade(session, ProjectPath(options), reason)
-            ? SendJob(session, options, 56, "the performance run of the designed blade")
+        !choice.designedBlade && !choice.geometryActivityFactor
+            ? RunJob(session, options, 56, "the performance run")
+        : SetUpPerformanceBlade(session, ProjectPath(options), choice, reason)
+            ? SendJob(session, options, 56,
+                      choice.designedBlade ? "the performance run of the designed blade"
+                                           : "the performance run")
             : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string page = BasePath(ProjectPath(options)) + ".per.html";
     std::cout << "Performance at the project's operating points:\n";
     PrintResultTable(std::cout, ReadResultRows(page));
     std::cout << "  performance result page " << FileAddress(page) << "\n";
+    PrintAnalysedBlade(page, choice);
     const int reported = ReportResults(session, "performance", page);
     if (reported != kSuccess) return reported;
     PrintWarningCount(std::cout, std::cerr, page);
@@ -246,8 +274,13 @@ int RunExport(Session& session, const CliOptions& options) {
         return kUsage;
     }
     const bool design = request.source == ExportSource::Design;
-    const int status =
-        RunJob(session, options, design ? 53 : 56, design ? "the design" : "the performance run");
+    std::string reason;
+    const int status = !request.geometryActivityFactor
+                           ? RunJob(session, options, design ? 53 : 56,
+                                    design ? "the design" : "the performance run")
+                       : SetUpPerformanceBlade(session, ProjectPath(options), {false, true}, reason)
+                           ? SendJob(session, options, 56, "the performance run")
+                           : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     BladeGeometry geometry;
@@ -269,6 +302,7 @@ int RunExport(Session& session, const CliOptions& options) {
     problem = WriteStepSolids(geometry, request.conventions, title, stepPaths, &stepSummary);
     if (!problem.empty()) return Fail(session, "export: " + problem);
     PrintExportSummary(std::cout, geometry, request, summary, paths, stepSummary, stepPaths);
+    PrintChordScale(std::cout, page, design ? "designed" : "given");
     return kSuccess;
 }
 
@@ -305,9 +339,13 @@ const CliCommand kCliCommands[] = {
      "design a propeller (GENERATE_DESIGN); print the ranking of the candidates, the\n"
      "      best one's geometry and efficiencies and the result files",
      1, RunDesign},
-    {"performance", "performance PROJECT_FILE [--geometry-from-design]",
+    {"performance",
+     "performance PROJECT_FILE [--geometry-from-design] [--geometry-activity-factor]",
      "analyse the project's blade geometry at its operating points (COMP_PERFORMANCE);\n"
-     "      --geometry-from-design runs the design first and analyses its best blade",
+     "      --geometry-from-design runs the design first and analyses its best blade;\n"
+     "      --geometry-activity-factor takes the blade's own activity factor, so that\n"
+     "      its chords are analysed as given (otherwise the analysis scales them to\n"
+     "      the project's activity factor, and says by how much)",
      1, RunPerformance},
     {"map-rpm", "map-rpm PROJECT_FILE", "performance map at constant RPM (CONST_RPM_MAP)", 1,
      RunMapRpm},
@@ -322,6 +360,9 @@ const CliCommand kCliCommands[] = {
      "      extension. Options:\n"
      "      --from design|geometry  the best candidate of the design (default), or\n"
      "                              the project's blade geometry\n"
+     "      --activity-factor geometry  with --from geometry: the blade's own activity\n"
+     "                              factor, its chords as given (else scaled to the\n"
+     "                              project's, as the analysis scales them)\n"
      "      --rotation right|left   right-hand (clockwise seen from behind; default)\n"
      "                              or left-hand propeller\n"
      "      --stack F               chord fraction on the pitch-change axis (0.25)\n"

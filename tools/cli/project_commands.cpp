@@ -215,10 +215,17 @@ void PrintProjectFileCommandsHelp(std::ostream& out) {
            "      convert a project text file (.prj) to a TOML project file (.toml) or back\n";
 }
 
-bool SetUpWithDesignedBlade(Session& session, const std::string& projectPath, std::string& reason) {
+bool SetUpPerformanceBlade(Session& session, const std::string& projectPath,
+                           const PerformanceBladeChoice& choice, std::string& reason) {
     std::string text;
     ProjectFileOptions options;
     if (!LoadProjectText(projectPath, text, options, reason)) return false;
+    ProjectValues values;
+    if (!ReadProjectText(text, values, reason)) return false;
+    if (choice.geometryActivityFactor) values.performance.activityFactor = "0";
+    if (!choice.designedBlade)
+        return session.SetUpText(projectPath, WriteProjectText(values), reason);
+
     if (!session.SetUpText(projectPath, text, reason)) return false;
     const CommandResult design = session.Send(53);
     if (design.code != 53) {
@@ -229,8 +236,6 @@ bool SetUpWithDesignedBlade(Session& session, const std::string& projectPath, st
     const std::string page = fs::path(projectPath).replace_extension().string() + ".des.html";
     BladeGeometry blade;
     if (!ReadReportGeometry(page, blade, reason)) return false;
-    ProjectValues values;
-    if (!ReadProjectText(text, values, reason)) return false;
     values.blade.clear();
     for (const Propeller_geom& s : blade.stations)
         values.blade.push_back({NumberText(s.radius), NumberText(s.chordRatio),

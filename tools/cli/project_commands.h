@@ -23,8 +23,20 @@ int RunProjectFileCommand(const std::string& command, const std::vector<std::str
 // The usage lines of the three commands, for --help.
 void PrintProjectFileCommandsHelp(std::ostream& out);
 
-// The performance job's blade taken from the design: runs the design of the
-// project at `projectPath` and sets the project up again with the design's
-// best blade (as its result page lists it) as the performance geometry.
-// False with the reason when the design fails or its page has no blade.
-bool SetUpWithDesignedBlade(Session& session, const std::string& projectPath, std::string& reason);
+// How the performance jobs take the project's blade.
+struct PerformanceBladeChoice {
+    // The design's best blade (--geometry-from-design, geometry = "design").
+    bool designedBlade = false;
+    // The blade's own activity factor (--geometry-activity-factor): the
+    // performance data's factor set to 0, so that the analysis takes the
+    // chords as given instead of scaling them to a stated factor.
+    bool geometryActivityFactor = false;
+};
+
+// Sets the project at `projectPath` up for the performance jobs as `choice`
+// asks. With designedBlade it runs the design first and sets the project up
+// again with the design's best blade (as its result page lists it) as the
+// performance geometry. False with the reason when the project cannot be
+// read, the design fails or its page has no blade.
+bool SetUpPerformanceBlade(Session& session, const std::string& projectPath,
+                           const PerformanceBladeChoice& choice, std::string& reason);

@@ -331,6 +331,10 @@ std::vector<std::string> LoadKeys(bool maps) {
     return keys;
 }
 
+// The value of [performance.propeller] activity_factor that takes the
+// blade geometry's own factor.
+constexpr char kGeometryActivityFactor[] = "geometry";
+
 struct BasicContext {
     double diameterSi = 0;
 };
@@ -367,10 +371,17 @@ void ReadBasic(Reader& r, const toml::value* table, const std::string& path, boo
         !(value > 0 && value < 0.5))
         r.Fault(Reader::Path(path, "hub_ratio"), Reader::Get(table, "hub_ratio"),
                 "the hub-to-tip diameter ratio must lie between 0 and 0.5");
-    if (r.Number(table, path, "activity_factor", b.activityFactor, value, required) &&
-        !(value >= 20))
-        r.Fault(Reader::Path(path, "activity_factor"), Reader::Get(table, "activity_factor"),
-                "must be at least 20");
+    // The performance jobs may take the blade geometry's own factor: the
+    // project text's 0, with which the analysis takes the chords as given.
+    const toml::value* activity = Reader::Get(table, "activity_factor");
+    if (overrides && activity != nullptr && activity->is_string() &&
+        activity->as_string().str == kGeometryActivityFactor)
+        b.activityFactor = "0";
+    else if (r.Number(table, path, "activity_factor", b.activityFactor, value, required) &&
+             !(value >= 20))
+        r.Fault(Reader::Path(path, "activity_factor"), activity,
+                overrides ? "must be at least 20, or \"geometry\" (the blade's own)"
+                          : "must be at least 20");
     long blades = 0;
     if (r.Integer(table, path, "blades", blades, required, 2)) b.blades = std::to_string(blades);
     const toml::value* resolution = Reader::Get(table, "resolution");
@@ -829,6 +840,13 @@ std::string Bare(const std::string& text) {
 
 int Index(const std::string& text) { return std::atoi(text.c_str()); }
 
+// A number that is 0 ("0", "0.0"), and nothing else.
+bool IsZero(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return !text.empty() && end != text.c_str() && *end == '\0' && v == 0.0;
+}
+
 std::string WithUnit(const std::string& number, Quantity q, const std::string& index) {
     std::string unit = UnitName(q, Index(index));
     if (unit.empty()) unit = "unit#" + index;
@@ -853,8 +871,13 @@ void WriteBasic(std::ostream& out, const BasicDataValues& b, const BasicDataValu
     if (differs(&BasicDataValues::minThickness) || differs(&BasicDataValues::thicknessUnit))
         out << "min_thickness = " << WithUnit(b.minThickness, Quantity::Length, b.thicknessUnit)
             << "\n";
-    if (differs(&BasicDataValues::activityFactor))
-        out << "activity_factor = " << Bare(b.activityFactor) << "\n";
+    if (differs(&BasicDataValues::activityFactor)) {
+        if (base != nullptr && IsZero(b.activityFactor))
+            out << "activity_factor = " << Quoted(kGeometryActivityFactor)
+                << "   # the blade's own: its chords analysed as given\n";
+        else
+            out << "activity_factor = " << Bare(b.activityFactor) << "\n";
+    }
     if (differs(&BasicDataValues::blades)) out << "blades = " << Bare(b.blades) << "\n";
     if (differs(&BasicDataValues::resolution)) {
         const int r = Index(b.resolution);
