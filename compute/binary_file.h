@@ -33,6 +33,8 @@ public:
     const std::string& path() const { return lastPath; }
     void close();
     bool is_open() const { return fp != nullptr; }
+    // The open stream (null when closed), for the file's status.
+    std::FILE* handle() const { return fp; }
     // True once a read delivered fewer than 4 bytes.
     bool short_read() const { return shortRead; }
     // The next `bytes` bytes when the buffer holds them (they count as read),

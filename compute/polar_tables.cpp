@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,7 @@
 
 #include "compute/binary_file.h"
 #include "compute/engine_state.h"
+#include "compute/polar_tables_cache.h"
 #include "compute/rdhead.h"
 
 thread_local PolarLayout polar_layout = PolarLayout::None;
@@ -372,6 +374,17 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
         except_ = 3;
         return 0;
     }
+    // The same file unchanged since a load in this process: its tables
+    // again, without reading it.
+    const std::string path = POLAR_FILE.path();
+    PolarFileStamp stamp;
+    const bool stamped = polar_file_stamp(POLAR_FILE.handle(), &stamp);
+    if (stamped && use_kept_polar_tables(path, stamp, layout)) {
+        polar_layout = layout;
+        POLAR_FILE.close();
+        if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
+        return 0;
+    }
     // The old tables go before the new ones are read: a failed load must
     // not leave tables of another file or layout behind.
     release_polar_tables();
@@ -409,5 +422,6 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     }
     polar_layout = layout;
     if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
+    if (stamped) keep_polar_tables(path, stamp, layout);
     return 0;
 }
