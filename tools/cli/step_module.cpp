@@ -34,10 +34,9 @@ StepSolidsWriter LoadWriter(std::string* problem) {
     const std::string path = ModulePath();
     // Kept loaded: the solid modeller does not support being unloaded.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto* answer =
-        module != nullptr
-            ? reinterpret_cast<StepSolidsWriter (*)()>(dlsym(module, kStepWriterSymbol))
-            : nullptr;
+    auto* answer = module != nullptr
+                       ? reinterpret_cast<StepSolidsWriter (*)()>(dlsym(module, kStepWriterSymbol))
+                       : nullptr;
     if (answer != nullptr) writer = answer();
     if (writer == nullptr) {
         const char* reason = dlerror();
