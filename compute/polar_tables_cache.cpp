@@ -8,9 +8,12 @@
 #include <ctime>
 #include <deque>
 #include <memory>
-#include <mutex>
 
 #include "compute/engine_state.h"
+
+#if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
+#include <mutex>
+#endif
 
 namespace {
 
@@ -33,7 +36,18 @@ struct KeptLoad {
 // user may compare two databases.
 constexpr std::size_t kKeptLoads = 4;
 
+// Held while the kept loads are looked at or changed. A C++ library without
+// threads (MinGW's win32 thread model) runs the engine on one thread at a
+// time (the host's entry lock serialises every call), so nothing is held
+// there.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+struct KeptLock {};
+#else
 std::mutex keptMutex;
+struct KeptLock {
+    std::lock_guard<std::mutex> hold{keptMutex};
+};
+#endif
 std::deque<KeptLoad>& Kept() {
     static std::deque<KeptLoad> kept;
     return kept;
@@ -107,7 +121,7 @@ bool polar_file_stamp(const std::string& path, PolarFileStamp* stamp) {
 
 bool use_kept_polar_tables(const std::string& path, const PolarFileStamp& stamp,
                            PolarLayout layout) {
-    std::lock_guard<std::mutex> lock(keptMutex);
+    [[maybe_unused]] const KeptLock lock;
     for (const KeptLoad& load : Kept()) {
         if (load.layout != layout || !(load.stamp == stamp) || load.path != path) continue;
         std::memcpy(&shape_, &load.grid, kGridBytes);
@@ -124,7 +138,7 @@ void keep_polar_tables(const std::string& path, const PolarFileStamp& stamp, Pol
     PolarFileStamp after;
     if (!polar_file_stamp(path, &after) || !(after == stamp)) return;
     KeptLoad load{path, stamp, layout, shape_, amxum_, polar, polar_size};
-    std::lock_guard<std::mutex> lock(keptMutex);
+    [[maybe_unused]] const KeptLock lock;
     std::deque<KeptLoad>& kept = Kept();
     // A load of the same file and layout in another state is out of date.
     for (auto it = kept.begin(); it != kept.end();)
@@ -135,6 +149,6 @@ void keep_polar_tables(const std::string& path, const PolarFileStamp& stamp, Pol
 
 void forget_kept_polar_tables() {
     std::deque<KeptLoad> gone;
-    std::lock_guard<std::mutex> lock(keptMutex);
+    [[maybe_unused]] const KeptLock lock;
     gone.swap(Kept());
 }
