@@ -1,12 +1,13 @@
 // Speed of the polar lookups (called for every blade station in every
 // iteration of the analysis and design loops) and of loading the default
-// database.
+// database, read from its file and kept from an earlier load.
 #include <benchmark/benchmark.h>
 
 #include "compute/base/engine_state.h"
 #include "compute/polar/binary_file.h"
 #include "compute/polar/clcd.h"
 #include "compute/polar/polar_tables.h"
+#include "compute/polar/polar_tables_cache.h"
 
 namespace {
 
@@ -20,12 +21,23 @@ bool Load(PolarLayout layout) {
     return except_ == 0;
 }
 
+// Reading the file, as the first run of a process does.
 void BM_LoadDefaultDatabase(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        forget_kept_polar_tables();
         if (!Load(PolarLayout::Performance)) state.SkipWithError("database not loaded");
+    }
     state.counters["floats"] = static_cast<double>(polar_size);
 }
 BENCHMARK(BM_LoadDefaultDatabase)->Unit(benchmark::kMillisecond);
+
+// The tables kept from an earlier load, as every later run of the process.
+void BM_KeptDefaultDatabase(benchmark::State& state) {
+    if (!Load(PolarLayout::Performance)) return state.SkipWithError("database not loaded");
+    for (auto _ : state)
+        if (!Load(PolarLayout::Performance)) state.SkipWithError("database not loaded");
+}
+BENCHMARK(BM_KeptDefaultDatabase)->Unit(benchmark::kMicrosecond);
 
 // Interpolation in all five variables (16 table corners, two angle rows).
 void BM_PerformanceLookup(benchmark::State& state) {

@@ -1,14 +1,21 @@
 // Wall time (and the CPU time of the whole process) of the engine's main
 // workloads on the default polar database, each with one engine thread and
 // with as many as the hardware has (SKARVEL_THREADS):
-//   - a 20 x 10 constant-RPM map and a 20 x 10 constant-speed map of the
-//     example blade (full report), through the command protocol;
+//   - 20 x 10 maps of the example blade (full report) through the command
+//     protocol: at thrust-coefficient targets at constant RPM and at
+//     constant speed (the blade angle searched at every point), and at given
+//     blade angles at constant RPM (every point analysed at a fixed angle).
+//     The counter `points` (200) turns a map's time into a time per point;
 //   - a design of 5 operating points (GENERATE_DESIGN);
-//   - one analysis point: Proprun on the deck of a one-point performance run,
-//     the polar tables already in memory;
-//   - start-up and one point: the same after ResetDatabase, so that the run
-//     reads the polar database first. The engine's fixed cost before the
-//     first point is the difference of the two.
+//   - one analysis point: Proprun on the deck of a one-point performance run
+//     (a power target), the polar tables already in memory;
+//   - start-up and one point: the same after ResetDatabase, as the first run
+//     of every job's runner. The engine's fixed cost before the first point
+//     is the difference of the two.
+// The program calls the library only through its entry points (DLL_main,
+// Proprun, ResetDatabase), so it runs unchanged on another build's library
+// (LD_LIBRARY_PATH=<that build>): bench/compare_builds.py runs it so, side by
+// side with this build's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,11 +70,21 @@ void UseThreads(const benchmark::State& state) {
     setenv("SKARVEL_THREADS", std::to_string(state.range(0)).c_str(), 1);
 }
 
+// The example's two maps widened to 20 advance ratios and 10 loads: thrust
+// coefficients 0.02 to 0.10 (0.08 at constant speed).
 std::string MapProject() {
     std::string text = Example("ga_performance.prj");
     text = Replaced(text, "<2500 30 140 12 0.02 0.10 5 0 0>", "<2500 30 140 20 0.02 0.10 10 0 0>");
     return Replaced(text, "<100 2000 2700 8 0.02 0.08 4 5000 0>",
                     "<100 2000 2700 20 0.02 0.08 10 5000 0>");
+}
+
+// The constant-RPM map at blade angles (at 0.75 R) of 14 to 32 degrees.
+std::string BladeAngleMapProject() {
+    std::string text = Replaced(Example("ga_performance.prj"), "<2500 30 140 12 0.02 0.10 5 0 0>",
+                                "<2500 30 140 20 14 32 10 0 0>");
+    return Replaced(text, "units: speed <0> knots, load <0> Ct",
+                    "units: speed <0> knots, load <2> Ct");
 }
 
 void RunJob(benchmark::State& state, const std::string& name, const std::string& text,
@@ -93,6 +110,11 @@ void BM_Map20x10ConstantRpm(benchmark::State& state) {
 
 void BM_Map20x10ConstantSpeed(benchmark::State& state) {
     RunJob(state, "map", MapProject(), "55", 55);
+    state.counters["points"] = 200;
+}
+
+void BM_Map20x10BladeAngles(benchmark::State& state) {
+    RunJob(state, "anglemap", BladeAngleMapProject(), "54", 54);
     state.counters["points"] = 200;
 }
 
@@ -152,6 +174,7 @@ void Threads(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Map20x10ConstantRpm)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Map20x10ConstantSpeed)->Apply(Threads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Map20x10BladeAngles)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Design5Points)->Apply(Threads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisPoint)->Apply(Threads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartUpAndAnalysisPoint)->Apply(Threads)->Unit(benchmark::kMicrosecond);

@@ -22,3 +22,15 @@ struct StepSummary {
 // does not pass, or a file that could not be written.
 std::string WriteStepSolids(const BladeGeometry& geometry, const ExportConventions& conventions,
                             const std::string& title, const StepPaths& paths, StepSummary* summary);
+
+// The driver loads the STEP writer only for an export (the solid modeller's
+// libraries take longer to load than a whole analysis job takes to run): the
+// module libskarvel_step.so beside the library answers the writer through
+// this C function.
+using StepSolidsWriter = std::string (*)(const BladeGeometry& geometry,
+                                         const ExportConventions& conventions,
+                                         const std::string& title, const StepPaths& paths,
+                                         StepSummary* summary);
+constexpr const char* kStepModuleName = "libskarvel_step.so";
+constexpr const char* kStepWriterSymbol = "skarvel_step_solids_writer";
+extern "C" StepSolidsWriter skarvel_step_solids_writer();

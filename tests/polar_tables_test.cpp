@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "compute/base/engine_state.h"
 #include "compute/polar/binary_file.h"
+#include "compute/polar/polar_tables_cache.h"
 #include "compute/rdhead.h"
 #include "tests/polar_file_builder.h"
 
@@ -342,4 +347,74 @@ TEST(PolarTablesEnsure, VanishedFileForTheOtherLayoutIsStatus3) {
     EXPECT_EQ(except_, 3);
     EXPECT_NE(files.Error().find("Bad polar file: " + path), std::string::npos);
     EXPECT_EQ(polar_layout, PolarLayout::Design);  // the loaded tables stay usable
+}
+
+namespace {
+
+// A copy of the shipped database whose modification time lies `age`
+// seconds back (a file written just now is never kept).
+std::string AgedDatabase(const EngineFiles& files, const std::string& name, std::time_t age) {
+    const std::string path = files.dir + name;
+    boost::filesystem::copy_file(std::string(SKARVEL_SOURCE_DIR) + "/data/naca4_polars.bin", path,
+                                 boost::filesystem::copy_options::overwrite_existing);
+    if (age > 0) boost::filesystem::last_write_time(path, std::time(nullptr) - age);
+    return path;
+}
+
+// Loads `path` in `layout` as a run after ResetDatabase does; the tables
+// (kept tables come back at the same address; holding them keeps a new
+// load from reusing their memory).
+std::shared_ptr<float[]> LoadAfterReset(const std::string& path, PolarLayout layout) {
+    release_polar_tables();
+    shape_.NREY = shape_.NMACH = 0;
+    amxum_ = Amxum{0.0f, 0.0f};
+    POLAR_FILE.open(path.c_str(), "rb");
+    bool load = true;
+    ensure_polar_tables(layout, &load);
+    EXPECT_EQ(except_, 0);
+    EXPECT_FALSE(load);
+    EXPECT_FALSE(POLAR_FILE.is_open());
+    EXPECT_EQ(polar_layout, layout);
+    return polar;
+}
+
+}  // namespace
+
+TEST(PolarTablesKept, AnUnchangedDatabaseIsReadOnceInEachLayout) {
+    EngineFiles files;
+    forget_kept_polar_tables();
+    const std::string path = AgedDatabase(files, "aged.bin", 60);
+    const auto performance = LoadAfterReset(path, PolarLayout::Performance);
+    const Shape grid = shape_;
+    const Amxum limits = amxum_;
+    const auto design = LoadAfterReset(path, PolarLayout::Design);
+    EXPECT_NE(design, performance);
+    EXPECT_EQ(LoadAfterReset(path, PolarLayout::Performance), performance);
+    EXPECT_EQ(LoadAfterReset(path, PolarLayout::Design), design);
+    // The grid comes back with the tables.
+    EXPECT_EQ(shape_.NREY, grid.NREY);
+    EXPECT_EQ(shape_.NMACH, grid.NMACH);
+    EXPECT_EQ(shape_.REYDB[grid.NREY - 1], grid.REYDB[grid.NREY - 1]);
+    EXPECT_EQ(shape_.ALPHADB[grid.NALPHA[0] - 1][0], grid.ALPHADB[grid.NALPHA[0] - 1][0]);
+    EXPECT_EQ(amxum_.AMAX, limits.AMAX);
+    EXPECT_EQ(amxum_.AMIN, limits.AMIN);
+    forget_kept_polar_tables();
+}
+
+TEST(PolarTablesKept, AChangedOrJustWrittenDatabaseIsReadAgain) {
+    EngineFiles files;
+    forget_kept_polar_tables();
+    const std::string aged = AgedDatabase(files, "aged.bin", 60);
+    const auto first = LoadAfterReset(aged, PolarLayout::Performance);
+    boost::filesystem::last_write_time(aged, std::time(nullptr) - 30);
+    const auto second = LoadAfterReset(aged, PolarLayout::Performance);
+    EXPECT_NE(second, first);
+    // The same file by another path, even unchanged, is a load of its own.
+    const std::string link = files.dir + "link.bin";
+    boost::filesystem::create_symlink(aged, link);
+    EXPECT_NE(LoadAfterReset(link, PolarLayout::Performance), second);
+    const std::string fresh = AgedDatabase(files, "fresh.bin", 0);
+    const auto unkept = LoadAfterReset(fresh, PolarLayout::Performance);
+    EXPECT_NE(LoadAfterReset(fresh, PolarLayout::Performance), unkept);
+    forget_kept_polar_tables();
 }

@@ -33,8 +33,13 @@ public:
     const std::string& path() const { return lastPath; }
     void close();
     bool is_open() const { return fp != nullptr; }
+    // The open stream (null when closed), for the file's status.
+    std::FILE* handle() const { return fp; }
     // True once a read delivered fewer than 4 bytes.
     bool short_read() const { return shortRead; }
+    // Bytes read ahead and not yet taken; the buffer is only read into
+    // again (which moves it) once they are all taken.
+    std::size_t buffered() const { return filled - position; }
     // The next `bytes` bytes when the buffer holds them (they count as read),
     // else null and nothing is taken (read item by item then).
     const unsigned char* take(std::size_t bytes) {

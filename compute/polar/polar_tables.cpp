@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +15,7 @@
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
+#include "compute/polar/polar_tables_cache.h"
 #include "compute/rdhead.h"
 
 thread_local PolarLayout polar_layout = PolarLayout::None;
@@ -185,25 +188,87 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
     return true;
 }
 
-// The coefficients of a record (see RecordValid) into the table: row ia's
-// to values + ia * angleStride, Mach point im at im * machStride.
-void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, float* values,
-                std::size_t angleStride, std::size_t machStride) {
-    for (int32_t ia = 0; ia < nalpha; ++ia) {
-        const unsigned char* row = record + 4 * (1 + ia * (1 + static_cast<std::size_t>(nmach)));
-        float* out = values + ia * angleStride;
-        int32_t im = 0;
-        for (; im + 4 <= nmach; im += 4, row += 16, out += 4 * machStride) {
-            float v[4];
-            std::memcpy(v, row, 16);
-            out[0] = v[0];
-            out[machStride] = v[1];
-            out[2 * machStride] = v[2];
-            out[3 * machStride] = v[3];
-        }
-        for (; im < nmach; ++im, row += 4, out += machStride) std::memcpy(out, row, 4);
+// Where the records read from the file's buffer are, by set, t/c, camber
+// and Reynolds index (from 0); null for a record already in the table.
+class PendingRecords {
+public:
+    static constexpr std::size_t kRowsAhead = 4;
+
+    explicit PendingRecords(const Shape& grid)
+        : grid_(grid),
+          perSet_(static_cast<std::size_t>(grid.NTC) * static_cast<std::size_t>(grid.NCAMB) *
+                  static_cast<std::size_t>(grid.NREY)),
+          at_(2 * perSet_, nullptr) {}
+    bool any() const { return any_; }
+    void note(int set, int32_t it, int32_t ic, int32_t ir, const unsigned char* record) {
+        at_[index(set, it, ic, ir)] = record;
+        any_ = true;
     }
-}
+    // Copies the coefficients of every noted record into `data` (strides
+    // s3..s6 of the layout) and forgets them. The table is written in its
+    // own order, a slab of one t/c ratio and one angle after the other, so
+    // that the stores run through memory while the loads stay within the
+    // few hundred kilobytes of one t/c ratio's records; copying record by
+    // record stored every coefficient far from the one before.
+    void copy(bool perf, float* data, std::size_t s3, std::size_t s4, std::size_t s5,
+              std::size_t s6) {
+        // Everything in locals: the stores into the table must not make the
+        // compiler read the grid and the record list again for each item.
+        const std::size_t ncamb = static_cast<std::size_t>(grid_.NCAMB);
+        const std::size_t nrey = static_cast<std::size_t>(grid_.NREY);
+        const std::size_t ntc = static_cast<std::size_t>(grid_.NTC);
+        const std::size_t n2 = perf ? ncamb : static_cast<std::size_t>(grid_.NMACH);
+        const std::size_t n4 = perf ? static_cast<std::size_t>(grid_.NMACH) : ncamb;
+        const int32_t nalpha1 = grid_.NALPHA[0], nalpha2 = grid_.NALPHA[1];
+        const int32_t nangles = std::max(nalpha1, nalpha2);
+        const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(grid_.NMACH));
+        const unsigned char* const* lift = at_.data();
+        const unsigned char* const* drag = lift + perSet_;
+        for (std::size_t it = 0; it < ntc; ++it, lift += ncamb * nrey, drag += ncamb * nrey)
+            for (int32_t ia = 0; ia < nangles; ++ia) {
+                const bool hasLift = ia < nalpha1, hasDrag = ia < nalpha2;
+                // Items of angle row ia of a record: its angle, then the
+                // coefficients.
+                const std::size_t row = static_cast<std::size_t>(ia) * rowBytes + 4;
+                float* const slab = data + it * s5 + static_cast<std::size_t>(ia) * s6;
+                // Each record is read one row further per angle: fetch the
+                // rows a few angles ahead, which the hardware does not guess
+                // from a hundred interleaved walks.
+                const std::size_t ahead = row + kRowsAhead * rowBytes;
+                for (std::size_t k = 0; k < ncamb * nrey; ++k) {
+                    if (lift[k] != nullptr) __builtin_prefetch(lift[k] + ahead);
+                    if (drag[k] != nullptr) __builtin_prefetch(drag[k] + ahead);
+                }
+                for (std::size_t i4 = 0; i4 < n4; ++i4)
+                    for (std::size_t ir = 0; ir < nrey; ++ir) {
+                        float* out = slab + i4 * s4 + ir * s3;
+                        for (std::size_t i2 = 0; i2 < n2; ++i2, out += 2) {
+                            const std::size_t k = (perf ? i2 : i4) * nrey + ir;
+                            const std::size_t at = row + 4 * (perf ? i4 : i2);
+                            if (hasLift && lift[k] != nullptr) std::memcpy(out, lift[k] + at, 4);
+                            if (hasDrag && drag[k] != nullptr)
+                                std::memcpy(out + 1, drag[k] + at, 4);
+                        }
+                    }
+            }
+        std::fill(at_.begin(), at_.end(), nullptr);
+        any_ = false;
+    }
+
+private:
+    std::size_t index(int set, int32_t it, int32_t ic, int32_t ir) const {
+        return static_cast<std::size_t>(set - 1) * perSet_ +
+               (static_cast<std::size_t>(it) * static_cast<std::size_t>(grid_.NCAMB) +
+                static_cast<std::size_t>(ic)) *
+                   static_cast<std::size_t>(grid_.NREY) +
+               static_cast<std::size_t>(ir);
+    }
+
+    const Shape& grid_;
+    std::size_t perSet_;
+    std::vector<const unsigned char*> at_;
+    bool any_ = false;
+};
 
 // Reads both sets from `file` into `data`; `perf` selects the axis order.
 // Every failure clears the whole array, so that no partial table is ever
@@ -240,11 +305,18 @@ void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, floa
 
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
+    // Records checked whole in the file's buffer are copied into the table
+    // after all (or before the buffer may be read into again).
+    PendingRecords pending(grid);
     for (int set = 1; set <= 2; ++set) {
         const int32_t nalpha = grid.NALPHA[set - 1];
+        const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+        const std::size_t recordBytes = 12 + rowBytes * static_cast<std::size_t>(nalpha);
         for (int32_t it = 1; it <= grid.NTC; ++it)
             for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
                 for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
+                    if (pending.any() && file.buffered() < recordBytes)
+                        pending.copy(perf, data, s3, s4, s5, s6);
                     float key[3] = {0.0f, 0.0f, 0.0f};
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
@@ -281,15 +353,14 @@ void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, floa
                                     << "\n";
                         return fail(4);
                     };
-                    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
                     // A whole record in the buffer is checked in one pass and
-                    // then copied; a record that fails the check is read
+                    // copied later; a record that fails the check is read
                     // row by row below, which finds the first bad item.
                     const unsigned char* record =
                         file.take(rowBytes * static_cast<std::size_t>(nalpha));
                     if (record != nullptr &&
                         RecordValid(set == 1, record, nalpha, nmach, &checksum)) {
-                        CopyRecord(record, nalpha, nmach, data + base, s6, mach);
+                        pending.note(set, it - 1, ic - 1, ir - 1, record);
                         continue;
                     }
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
@@ -336,6 +407,7 @@ void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, floa
             return fail(4);
         }
     }
+    if (pending.any()) pending.copy(perf, data, s3, s4, s5, s6);
     file.close();
     return 0;
 }
@@ -371,6 +443,17 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     if ((!mustLoad || !POLAR_FILE.is_open()) && POLAR_FILE.reopen() == nullptr) {
         ERROR_FILE << "Bad polar file: " << POLAR_FILE.path() << "\n";
         except_ = PROPRUN_POLAR_NOT_OPENED;
+        return 0;
+    }
+    // The same file unchanged since a load in this process: its tables
+    // again, without reading it.
+    const std::string path = POLAR_FILE.path();
+    PolarFileStamp stamp;
+    const bool stamped = polar_file_stamp(POLAR_FILE.handle(), &stamp);
+    if (stamped && use_kept_polar_tables(path, stamp, layout)) {
+        polar_layout = layout;
+        POLAR_FILE.close();
+        if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
         return 0;
     }
     // The old tables go before the new ones are read: a failed load must
@@ -410,5 +493,6 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     }
     polar_layout = layout;
     if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
+    if (stamped) keep_polar_tables(path, stamp, layout);
     return 0;
 }

@@ -28,11 +28,7 @@
 
 #include <cstdint>
 
-enum class PolarLayout {
-    None,         // no tables in memory
-    Performance,  // (set, camber, Reynolds, Mach, t/c, angle)
-    Design,       // (set, Mach, Reynolds, camber, t/c, angle)
-};
+#include "compute/polar/polar_layout.h"
 
 // Layout of the tables now in `polar` (None after CleanUp / before a load).
 extern thread_local PolarLayout polar_layout;

@@ -33,6 +33,7 @@
 #include "tools/cli/project_file.h"
 #include "tools/cli/result_console.h"
 #include "tools/cli/session.h"
+#include "tools/cli/step_module.h"
 
 namespace fs = std::filesystem;
 
@@ -299,7 +300,8 @@ int RunExport(Session& session, const CliOptions& options) {
     if (!problem.empty()) return Fail(session, "export: " + problem);
     const StepPaths stepPaths = StepPathsFor(outputBase);
     StepSummary stepSummary;
-    problem = WriteStepSolids(geometry, request.conventions, title, stepPaths, &stepSummary);
+    problem =
+        WriteStepSolidsFromModule(geometry, request.conventions, title, stepPaths, &stepSummary);
     if (!problem.empty()) return Fail(session, "export: " + problem);
     PrintExportSummary(std::cout, geometry, request, summary, paths, stepSummary, stepPaths);
     PrintChordScale(std::cout, page, design ? "designed" : "given");

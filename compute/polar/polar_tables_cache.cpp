@@ -1,0 +1,154 @@
+#include "compute/polar/polar_tables_cache.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <memory>
+
+#include "compute/base/engine_state.h"
+
+#if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
+#include <mutex>
+#endif
+
+namespace {
+
+// The polar part of shape_: the header's grid and angles, which lead the
+// common block (NREY up to ALPHADB); the blade stations follow.
+constexpr std::size_t kGridBytes = offsetof(Shape, NSTA);
+static_assert(offsetof(Shape, NREY) == 0, "the grid leads the common block");
+
+struct KeptLoad {
+    std::string path;
+    PolarFileStamp stamp;
+    PolarLayout layout;
+    Shape grid;  // its first kGridBytes
+    Amxum limits;
+    std::shared_ptr<float[]> tables;
+    std::size_t size;
+};
+
+// Two databases in both layouts: a design alternates the layouts, and a
+// user may compare two databases.
+constexpr std::size_t kKeptLoads = 4;
+
+// Held while the kept loads are looked at or changed. A C++ library without
+// threads (MinGW's win32 thread model) runs the engine on one thread at a
+// time (the host's entry lock serialises every call), so nothing is held
+// there.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+struct KeptLock {};
+#else
+std::mutex keptMutex;
+struct KeptLock {
+    std::lock_guard<std::mutex> hold{keptMutex};
+};
+#endif
+std::deque<KeptLoad>& Kept() {
+    static std::deque<KeptLoad> kept;
+    return kept;
+}
+
+#if defined(_WIN32)
+using FileStatus = struct _stat64;
+PolarFileStamp StampOf(const FileStatus& s) {
+    PolarFileStamp stamp;
+    stamp.device = static_cast<uint64_t>(s.st_dev);
+    stamp.fileNumber = static_cast<uint64_t>(s.st_ino);
+    stamp.size = static_cast<int64_t>(s.st_size);
+    stamp.modifiedSeconds = static_cast<int64_t>(s.st_mtime);
+    stamp.changedSeconds = static_cast<int64_t>(s.st_ctime);
+    return stamp;
+}
+#else
+using FileStatus = struct stat;
+PolarFileStamp StampOf(const FileStatus& s) {
+    PolarFileStamp stamp;
+    stamp.device = static_cast<uint64_t>(s.st_dev);
+    stamp.fileNumber = static_cast<uint64_t>(s.st_ino);
+    stamp.size = static_cast<int64_t>(s.st_size);
+    stamp.modifiedSeconds = static_cast<int64_t>(s.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = static_cast<int64_t>(s.st_mtim.tv_nsec);
+    stamp.changedSeconds = static_cast<int64_t>(s.st_ctim.tv_sec);
+    stamp.changedNanoseconds = static_cast<int64_t>(s.st_ctim.tv_nsec);
+    return stamp;
+}
+#endif
+
+// Whether a file of this stamp may still be rewritten without its stamp
+// changing (or carries a time in the future). A copy that keeps an old
+// modification time has a new status-change time, which the stamp compares.
+bool Racy(const PolarFileStamp& stamp) {
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    return stamp.modifiedSeconds + kRacyStampSeconds > now;
+}
+
+}  // namespace
+
+bool PolarFileStamp::operator==(const PolarFileStamp& other) const {
+    return device == other.device && fileNumber == other.fileNumber && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds &&
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+bool polar_file_stamp(std::FILE* file, PolarFileStamp* stamp) {
+    if (file == nullptr) return false;
+    FileStatus status;
+#if defined(_WIN32)
+    if (_fstat64(_fileno(file), &status) != 0) return false;
+#else
+    if (fstat(fileno(file), &status) != 0) return false;
+#endif
+    *stamp = StampOf(status);
+    return true;
+}
+
+bool polar_file_stamp(const std::string& path, PolarFileStamp* stamp) {
+    FileStatus status;
+#if defined(_WIN32)
+    if (_stat64(path.c_str(), &status) != 0) return false;
+#else
+    if (stat(path.c_str(), &status) != 0) return false;
+#endif
+    *stamp = StampOf(status);
+    return true;
+}
+
+bool use_kept_polar_tables(const std::string& path, const PolarFileStamp& stamp,
+                           PolarLayout layout) {
+    [[maybe_unused]] const KeptLock lock;
+    for (const KeptLoad& load : Kept()) {
+        if (load.layout != layout || !(load.stamp == stamp) || load.path != path) continue;
+        std::memcpy(&shape_, &load.grid, kGridBytes);
+        amxum_ = load.limits;
+        polar = load.tables;
+        polar_size = load.size;
+        return true;
+    }
+    return false;
+}
+
+void keep_polar_tables(const std::string& path, const PolarFileStamp& stamp, PolarLayout layout) {
+    if (!polar || layout == PolarLayout::None || Racy(stamp)) return;
+    PolarFileStamp after;
+    if (!polar_file_stamp(path, &after) || !(after == stamp)) return;
+    KeptLoad load{path, stamp, layout, shape_, amxum_, polar, polar_size};
+    [[maybe_unused]] const KeptLock lock;
+    std::deque<KeptLoad>& kept = Kept();
+    // A load of the same file and layout in another state is out of date.
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->path == path && it->layout == load.layout ? kept.erase(it) : it + 1;
+    if (kept.size() >= kKeptLoads) kept.pop_front();
+    kept.push_back(std::move(load));
+}
+
+void forget_kept_polar_tables() {
+    std::deque<KeptLoad> gone;
+    [[maybe_unused]] const KeptLock lock;
+    gone.swap(Kept());
+}

@@ -1,0 +1,16 @@
+// The STEP writer of the export, loaded from its module on first use, so
+// that the driver's other commands never load the solid modeller.
+#pragma once
+
+#include <string>
+
+#include "cad/step_file.h"
+
+// WriteStepSolids through the module libskarvel_step.so in the directory of
+// the library libskarvel_srv_linux.so; the module is loaded on the first
+// call and stays loaded. Answers as WriteStepSolids does, or why the module
+// could not be loaded (nothing is written then).
+std::string WriteStepSolidsFromModule(const BladeGeometry& geometry,
+                                      const ExportConventions& conventions,
+                                      const std::string& title, const StepPaths& paths,
+                                      StepSummary* summary);
