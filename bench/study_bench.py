@@ -61,7 +61,10 @@ class CpuSampler:
         while not self.done.wait(0.5):
             for p in psutil.Process().children(recursive=True):
                 try:
+                    # A process sampled between its fork and its exec still
+                    # shows its parent's command line: once a runner, always.
                     runner = "skarvel.case_runner" in " ".join(p.cmdline())
+                    runner = runner or self.seen.get(p.pid, (False, 0))[0]
                     self.seen[p.pid] = (runner, sum(p.cpu_times()[:2]))
                 except psutil.Error:
                     pass

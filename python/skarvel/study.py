@@ -32,7 +32,7 @@ it is the same whatever the number of workers or interruptions.
 
 Each case runs on one engine thread in a runner process of its worker
 (:mod:`skarvel.case_runner`), which is replaced when a case exceeds its
-time or ends it; a task carries up to 8 cases when there are many (each
+time or ends it; a task carries up to 32 cases when there are many (each
 with its own time limit). Without a scheduler a local cluster of one worker
 per core is started, its workers threads of this process (they only wait
 on their runners); ``scheduler="tcp://HOST:PORT"`` uses a running one
@@ -197,9 +197,10 @@ def case_columns(job, text, name, root_dir):
 
 
 def _batch_size(cases, workers):
-    """Cases per task: a few where there are many, to spread the scheduler's
-    cost of a task over them, while every worker still gets many tasks."""
-    return max(1, min(8, cases // (max(1, workers) * 16)))
+    """Cases per task: up to 32 where there are many, to spread the cost of a
+    task (the scheduler's and the table's) over them, while every worker
+    still gets at least eight tasks, so that the last ones end together."""
+    return max(1, min(32, cases // (max(1, workers) * 8)))
 
 
 def _read_table(path, columns):
@@ -232,7 +233,7 @@ def _write_table(path, columns, rows):
 
 def run(study_file, scheduler=None, workers=0, progress=True, batch=0):
     """Runs the study; answers the table's rows (dictionaries of texts) in
-    case order and writes the table. ``batch``: cases per task (0: up to 8,
+    case order and writes the table. ``batch``: cases per task (0: up to 32,
     as many cases and workers allow)."""
     from distributed import Client, LocalCluster, as_completed
 
@@ -254,15 +255,16 @@ def run(study_file, scheduler=None, workers=0, progress=True, batch=0):
                                processes=False, dashboard_address=None)
         client = Client(cluster)
     try:
-        futures = {}
         run_id = uuid.uuid4().hex  # keys of this run's tasks on a shared scheduler
         size = batch or _batch_size(len(todo), len(client.scheduler_info()["workers"]))
-        for first in range(0, len(todo), size):
-            numbers = todo[first:first + size]
-            cases = [(n, study.project_text(study.cases[n])) for n in numbers]
-            future = client.submit(run_cases, study.job, cases, name, study.root, study.timeout,
-                                   pure=False, key=f"skarvel-cases-{run_id}-{numbers[0]}")
-            futures[future] = numbers
+        groups = [todo[first:first + size] for first in range(0, len(todo), size)]
+        # Every task in one message to the scheduler.
+        submitted = client.map(
+            run_cases, [study.job] * len(groups),
+            [[(n, study.project_text(study.cases[n])) for n in numbers] for numbers in groups],
+            [name] * len(groups), [study.root] * len(groups), [study.timeout] * len(groups),
+            key=[f"skarvel-cases-{run_id}-{numbers[0]}" for numbers in groups], pure=False)
+        futures = dict(zip(submitted, groups))
         bar = _progress(len(study.cases), len(rows), progress)
         with open(study.table, "a", newline="", encoding="utf-8") as table:
             writer = csv.DictWriter(table, columns, lineterminator="\n")
