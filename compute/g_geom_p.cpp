@@ -391,6 +391,7 @@ bool PerformanceAnalysis::sweepPoint(const OperatingBlock& b, int j, SweepPoint*
         p.flow.lambda = requested;
         p.flow.tipSpeed = pi * p.revolutions * b.diameter;
         p.flow.speed = fixedRpm ? requested * p.flow.tipSpeed : b.speed;
+        p.flow.stallDelayShare = 1.0f - pi * requested / kTipSpeedFormBelowJ;
         return true;
     }
     // The forward-speed form. A negative advance ratio (the propeller moving
@@ -509,7 +510,8 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
 
     for (int i = 1; i <= m; ++i) {
         s.cd[i] = blade_->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
-                                        s.cambIndex[i], s.tcIndex[i], 2);
+                                        s.cambIndex[i], s.tcIndex[i], 2) +
+                  s.dragRotation[i];
         const float cl = std::fabs(s.cl[i]) <= 1e-6f ? std::copysign(1e-6f, s.cl[i]) : s.cl[i];
         s.cdByCl[i] = s.cd[i] / cl;
     }
@@ -543,8 +545,7 @@ bool PerformanceAnalysis::solveBladeAngleWithWake(const StationFlow& flow, int k
         if (angle != start || attempt > 0) {
             for (int i = 1; i <= m; ++i) {
                 s.alpha[i] = s.twist[i] + angle - gspec_.BETAG[i];
-                s.cl[i] = blade_->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
-                                                s.cambIndex[i], s.tcIndex[i], 1);
+                s.cl[i] = StationLift(blade_.get(), &s, i, s.alpha[i], flow);
             }
         }
         WakePass pass;
@@ -947,8 +948,12 @@ void PerformanceAnalysis::run(bool* loadPolarDatabase) {
             // The stations' chords in metres and their twists in radians.
             for (int i = 0; i <= s123_.NUM; ++i)
                 state_.stations.chord[i] = state_.geometry.stationChordByD[i] * block.diameter;
-            for (int i = 1; i <= s123_.NUMM1; ++i)
+            for (int i = 1; i <= s123_.NUMM1; ++i) {
                 state_.stations.twist[i] = state_.geometry.stationTwistDeg[i] * (geom_.PI / 180.0f);
+                // c/r = (c/D) D / (x D/2)
+                state_.stations.chordByRadius[i] =
+                    2.0f * state_.geometry.stationChordByD[i] / state_.stations.x[i];
+            }
         }
         BlockInputs inputs;
         inputs.speed = block.speed;

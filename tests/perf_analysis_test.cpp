@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/analysis/ctcp_convergence.h"
 #include "compute/base/report_keys.h"
 #include "design/base/job_records.h"
 #include "design/fit.h"
@@ -307,7 +308,8 @@ TEST_F(PerfAnalysis, StaticPointIsAnalysedAtJZeroWithItsFigureOfMerit) {
 }
 
 // The blade-angle search works at J = 0: power and thrust targets met within
-// the search's 1 %, from the momentum-theory start.
+// the search's tolerance (1 %, or 0.0005 for small targets), from the
+// momentum-theory start.
 TEST_F(PerfAnalysis, StaticPointMeetsPowerAndThrustTargets) {
     const struct {
         const char* load;
@@ -324,16 +326,17 @@ TEST_F(PerfAnalysis, StaticPointMeetsPowerAndThrustTargets) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].notpos, 0);
         const float computed = std::string(c.load) == "POWER" ? rows[0].cp : rows[0].ct;
-        EXPECT_NEAR(computed, c.target, 0.01f * c.target);
+        EXPECT_TRUE(MeetsSearchTolerance(computed, c.target)) << computed;
     }
 }
 
 // Guards a regression: a fixed-angle sweep from J = 0 through the switch from
 // the tip-speed to the forward-speed form at J = 0.15 has no step at the
 // switch, and the point at 0.15 is the one a deck of that point alone gives.
-// Steps of 0.01 in J move CT and CP by their slope, at most about 2 % here; a
-// pitch taken from each point's own inflow at J = 0, or the lift of small
-// pitch angles kept below 0.15, made steps of 3 % and more.
+// Steps of 0.01 in J move CT and CP by their slope, at most about 2 % here
+// (below 0.15 the rotational stall delay, fading out towards the switch, adds
+// to CP's slope); a pitch taken from each point's own inflow at J = 0, or the
+// lift of small pitch angles kept below 0.15, made steps of 3 % and more.
 TEST_F(PerfAnalysis, SweepFromStaticThroughTheFormSwitchIsContinuous) {
     PerfDeck deck;
     deck.blocks[0].value = 15.0f;
@@ -346,7 +349,7 @@ TEST_F(PerfAnalysis, SweepFromStaticThroughTheFormSwitchIsContinuous) {
     for (std::size_t k = 1; k < sweep.size(); ++k) {
         SCOPED_TRACE("J = " + std::to_string(sweep[k].J));
         EXPECT_NEAR(sweep[k].ct, sweep[k - 1].ct, 0.02f * sweep[k - 1].ct);
-        EXPECT_NEAR(sweep[k].cp, sweep[k - 1].cp, 0.01f * sweep[k - 1].cp);
+        EXPECT_NEAR(sweep[k].cp, sweep[k - 1].cp, 0.02f * sweep[k - 1].cp);
     }
     // Just below and at the switch: within the wake's convergence, not a step.
     deck.blocks[0].J = 0.1499f;

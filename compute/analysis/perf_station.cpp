@@ -9,10 +9,14 @@
 #include "compute/lifting_line/loading_integrals.h"
 #include "compute/numerics/interpolate.h"
 #include "compute/polar/clcd.h"
+#include "compute/polar/rotational_stall_delay.h"
 
 namespace {
 
 constexpr int kLift = 1;
+// Half width of the incidence range about 0 over which a section's
+// attached-flow lift slope is taken (radians, 2.9 degrees).
+constexpr float kAttachedSecant = 0.05f;
 
 float lift(const Get_Performance_CLCD* look, const PerfStations& s, int i, float alpha) {
     return look->get_perf_CLCD(i, alpha, s.reyIndex[i], s.machIndex[i], s.cambIndex[i],
@@ -65,6 +69,27 @@ int initmr_(PerfStations* s, const int* count, const int* withEnds, const float*
             wakeAngles[i] = InflowAngle(*flow, flow->axial(deficit[i]), flow->rotational(s->x[i]));
     }
     return 0;
+}
+
+float StationLift(const Get_Performance_CLCD* look, PerfStations* s, int i, float alpha,
+                  const StationFlow& flow) {
+    float cl = lift(look, *s, i, alpha);
+    s->liftRotation[i] = 0.0f;
+    s->dragRotation[i] = 0.0f;
+    const float share = flow.stallDelayShare;
+    if (!(share > 0.0f)) return cl;
+    // The attached-flow lift line of the section at its Reynolds and Mach
+    // numbers: the secant over +-kAttachedSecant about zero incidence.
+    const float below = lift(look, *s, i, -kAttachedSecant);
+    const float above = lift(look, *s, i, kAttachedSecant);
+    const float slope = (above - below) / (2.0f * kAttachedSecant);
+    if (!(slope > 0.0f)) return cl;
+    const float zeroLift = -kAttachedSecant - below / slope;
+    const SectionIncrement d =
+        RotationalStallDelay(s->chordByRadius[i], alpha, zeroLift, slope, cl);
+    s->liftRotation[i] = share * d.lift;
+    s->dragRotation[i] = share * d.drag;
+    return cl + s->liftRotation[i];
 }
 
 float InflowAngle(const StationFlow& flow, float axial, float tangential) {

@@ -32,6 +32,10 @@ struct StationFlow {
     float lambda = 0;      // advance ratio over pi: V/(Omega R)
     VelocityScale scale = VelocityScale::ForwardSpeed;
     float tipSpeed = 0;  // Omega R = pi n D, m/s (TipSpeed scale only)
+    // Weight of the rotational stall delay of the sections' polars: 1 at
+    // J = 0, falling linearly to 0 at kTipSpeedFormBelowJ, and 0 in the
+    // forward-speed form.
+    float stallDelayShare = 0;
 
     bool tipSpeedScaled() const { return scale == VelocityScale::TipSpeed; }
     // U in m/s.
@@ -49,6 +53,13 @@ struct StationFlow {
     // units of U.
     float rotational(float x) const { return x / unitRatio(); }
 };
+
+// Lift of station i at the angle of attack alpha [rad]: the section's polar
+// plus its rotational stall delay weighted by flow.stallDelayShare. Keeps the
+// delay's lift and drag in s->liftRotation[i] and s->dragRotation[i] (0
+// where the share is 0), for the drag of the same incidence.
+float StationLift(const Get_Performance_CLCD* look, PerfStations* s, int i, float alpha,
+                  const StationFlow& flow);
 
 // Inflow angle atan(axial / tangential) of a velocity triangle. The tip-speed
 // form can meet 0/0 (no forward speed at the axis of a hubless blade): the

@@ -15,13 +15,18 @@ struct PerfStations {
     float x[kGridSize] = {};      // radius, fraction of the tip radius
     float chord[kGridSize] = {};  // metres
     float camber[kGridSize] = {};
-    float tbyc[kGridSize] = {};   // thickness-to-chord ratio
-    float twist[kGridSize] = {};  // radians
+    float tbyc[kGridSize] = {};           // thickness-to-chord ratio
+    float twist[kGridSize] = {};          // radians
+    float chordByRadius[kGridSize] = {};  // c/r, blade stations 1..NUM-1
     float reynolds[kGridSize] = {};
     float mach[kGridSize] = {};
     float cl[kGridSize] = {};
     float cd[kGridSize] = {};
     float cdByCl[kGridSize] = {};
+    // Lift and drag of the rotational stall delay included in cl and cd
+    // (compute/polar/rotational_stall_delay.h; 0 in the forward-speed form).
+    float liftRotation[kGridSize] = {};
+    float dragRotation[kGridSize] = {};
     float alpha[kGridSize] = {};       // angle of attack (radians)
     float alphaClMax[kGridSize] = {};  // angle of maximum lift and that lift
     float clMax[kGridSize] = {};

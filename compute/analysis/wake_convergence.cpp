@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "compute/analysis/oscillation_check.h"
+#include "compute/analysis/perf_station.h"
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
 #include "compute/numerics/wake_acceleration.h"
@@ -82,8 +83,7 @@ bool Check_Wake_Convergence(const Get_Performance_CLCD* look, PerfStations* s, c
             if (alpha >= amxum_.AMAX) range.above = 1;
             if (alpha < amxum_.AMIN) range.below = 1;
         }
-        s->cl[i] = look->get_perf_CLCD(i, alpha, s->reyIndex[i], s->machIndex[i], s->cambIndex[i],
-                                       s->tcIndex[i], 1);
+        s->cl[i] = StationLift(look, s, i, alpha, *flow);
     }
 
     if (!settled) {
