@@ -191,11 +191,12 @@ def _static_limits(lines, evaluations, healths, fits):
                 jump = (step, measured_step, fe.setup.prop.name, rows[k - 1][0], rows[k][0])
     low_limit = sum(h.low.limit for h in healths)
     low_points = sum(h.low.below for h in healths)
+    biases_ct = [fe.static_figures.bias_ct for _, fe in fits if fe.static_figures.points]
     biases = [fe.static_figures.bias_cp for _, fe in fits if fe.static_figures.points]
     text = ["What bounds the static figures:",
             "- The wake iteration. %d of the %d static points end at the wake-pass limit "
             "(NWAKE = %d), and %d of the %d points below J = %g of the low-J sweeps (solver "
-            "health below): a static row is the last pass of an iteration that has not "
+            "health below): such a row is the last pass of an iteration that has not "
             "settled, not a converged wake. It shows as scatter the measurement does not "
             "have: along the RPM of the static rows the predicted CT steps by up to %.1f %% "
             "between neighbouring rows (%s, %.0f to %.0f RPM, measured %.1f %%), and along "
@@ -208,13 +209,19 @@ def _static_limits(lines, evaluations, healths, fits):
             % (at_limit, points)]
     if biases:
         text.append(
-            "- Section drag. At the fitted offsets the signed mean CP error of the static "
-            "rows runs from %+.1f to %+.1f %%. At J = 0 the profile power is a larger share "
-            "of the power than near peak efficiency, so the section drag that the smooth "
-            "xfoil sections lack (next to last item of the limits below: about a third "
-            "more drag would close the peak-efficiency gap) weighs most here; it lowers "
-            "the predicted CP and raises the predicted figure of merit."
-            % (min(biases), max(biases)))
+            "- The sections past stall. Without forward speed the inner half of each blade "
+            "works past the stall of its section, where its lift and drag are the "
+            "database's post-stall data plus the rotational stall delay (Snel's lift, "
+            "Eggers' drag; see How the propellers are analysed). That correlation comes from "
+            "rotating blades of other shapes and is taken as published, not fitted to these "
+            "propellers; without it the static CT and CP of every propeller were "
+            "under-predicted (by 1 to 27 %% at the fitted offsets). At the fitted offsets "
+            "the signed mean CT error of the static rows now runs from %+.1f to %+.1f %% "
+            "and the CP error from %+.1f to %+.1f %%: the error left is of either sign, as "
+            "a correlation's scatter is. The smooth xfoil sections lack drag (next to last "
+            "item of the limits below: about a third more drag would close the "
+            "peak-efficiency gap), which lowers the predicted CP here too."
+            % (min(biases_ct), max(biases_ct), min(biases), max(biases)))
     text.append(
         "- The lifting line's induction factors change branch at a pitch angle of 5°; "
         "where a trailing vortex's pitch crosses it, CT steps by up to about 2 %. A static "
@@ -259,10 +266,15 @@ def _assumptions(lines, evaluations, families):
               "(the echoed chords at a trial factor of 10 000).",
               "- Every point is analysed at its own J; below J = %g the analysis runs in its "
               "tip-speed form (the wake pitched by the mean axial flow through the disk at "
-              "J = 0, blending into each point's own inflow angle by J = %g). Static rows "
-              "(J = 0) are analysed at J = 0 at their RPM; they have their own table and "
-              "figure and stay out of the statistics of the runs."
-              % ((metrics.LOW_J,) * 2),
+              "J = 0, blending into each point's own inflow angle by J = %g). In that form "
+              "the sections' polars carry the rotational stall delay of a rotating blade "
+              "(lift CL + 3 (c/r)^2 (CL_attached - CL), Snel et al. 1994; drag of that "
+              "lift as a force normal to the chord, Eggers et al. 2003), in full at J = 0 "
+              "and fading linearly to none at J = %g, so that the advancing runs are "
+              "analysed as before. Static rows (J = 0) are analysed at J = 0 at their RPM; "
+              "they have their own table and figure and stay out of the statistics of the "
+              "runs."
+              % ((metrics.LOW_J,) * 3),
               "- Zero-thrust J: linear between the two points around the first change of sign "
               "of CT; where the prediction stays positive over a run whose measurement crosses "
               "zero, the straight line through the prediction's last two points (marked *).",
