@@ -13,6 +13,7 @@ set(SKARVEL_ENGINE_SOURCES
     compute/numerics/gauss_rule.cpp
     compute/numerics/interpolate.cpp
     compute/numerics/linear_solve.cpp
+    compute/numerics/fixed_point_newton.cpp
     compute/numerics/wake_acceleration.cpp
     compute/polar/binary_file.cpp
     compute/polar/clcd.cpp

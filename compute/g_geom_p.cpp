@@ -24,6 +24,7 @@
 #include "compute/lifting_line/lifting_line.h"
 #include "compute/lifting_line/loading_integrals.h"
 #include "compute/lifting_line/momentum_inflow.h"
+#include "compute/numerics/fixed_point_newton.h"
 #include "compute/numerics/gauss_rule.h"
 #include "compute/numerics/interpolate.h"
 #include "compute/numerics/linear_solve.h"
@@ -48,6 +49,9 @@ constexpr float kCoupledStepDeg = 6.0f;
 // Least mean axial inflow of the static wake, a fraction of the tip speed:
 // that of an actuator disk of CT 0.006 (2 CT / pi^3 = 0.02^2).
 constexpr float kStaticInflowFloor = 0.02f;
+// Newton steps on the wake angles of the tip-speed form where the
+// quasi-Newton steps give up.
+constexpr int kWakeNewtonSteps = 8;
 
 const char* const kReportWords[] = {"REDUCED", "FULL"};
 const char* const kScaleWords[] = {"DIMENSIONLESS", "DIMENSIONAL"};
@@ -122,6 +126,31 @@ struct BladeAngleHint {
     float slope = 0;
 };
 
+// Iterates of a wake solved in the tip-speed form: the state at the start
+// of the current pass and at the start of the pass with the smallest
+// residual so far (the stations, the wake angles and their last values).
+struct WakeIterate {
+    PerfStations stations;
+    float angles[kGridSize] = {};
+    float oldAngles[kGridSize] = {};
+    float residual = 0;  // of the pass that started here (radians)
+    bool valid = false;
+};
+
+struct WakeNewton {
+    WakeIterate current, best;
+    void keepCurrent(const PerfStations& s) {
+        current.stations = s;
+        std::memcpy(current.angles, gspec_.BETAG, sizeof current.angles);
+        std::memcpy(current.oldAngles, gspec_.BETAOLD, sizeof current.oldAngles);
+    }
+    void keepAsBest(float residual) {
+        best = current;
+        best.residual = residual;
+        best.valid = true;
+    }
+};
+
 // Receives each analysed (or skipped) point of an advance ratio in turn.
 using PointSink = std::function<void(const PointResult&)>;
 
@@ -156,6 +185,14 @@ private:
     bool analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k, float* offset,
                       BladeAngleHint* hint, PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
+    // Newton's method on the wake angles from the best iterate kept in
+    // `newton` (compute/numerics/fixed_point_newton.h); true where it
+    // settles them, leaving the stations and wake angles at its solution.
+    bool solveWakeByNewton(const StationFlow& flow, float offset, WakeNewton* newton);
+    // One pass of the wake map: the induced velocities of the wake that
+    // gspec_.BETAG pitches with the stations' present lift, and the inflow
+    // angles they give (pass q from 1; grid points 0..NUM into newAngles).
+    bool wakeMap(const StationFlow& flow, int q, float* newAngles);
     // The blade-angle offset of load k's thrust or power target solved
     // together with the wake, starting from `hint` when it holds one (and
     // leaving the solution's there); false when the analysis stopped (except_).
@@ -419,13 +456,116 @@ void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset, boo
     initcl_(blade_.get(), &state_.stations, &m, gspec_.BETAG, &offset);
 }
 
-bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakePass* pass,
-                                    int* passes) {
+bool PerformanceAnalysis::wakeMap(const StationFlow& flow, int q, float* newAngles) {
     PerfStations& s = state_.stations;
     const int n = s123_.NUM;
     int m = s123_.NUMM1;
     const float xh = geom_.XHUB;
     const float blades = static_cast<float>(geom_.NBLADE);
+    if (flow.tipSpeedScaled()) {
+        float pitch[kGridSize] = {};
+        lowAdvanceWakePitch(flow, q, pitch);
+        // The lift of small pitch angles fades with the forward speed: a
+        // static rotor's wake is the flat helix it is.
+        const float lifting = geom_.PI * flow.lambda / kTipSpeedFormBelowJ;
+        InducedVelocityTablesForPitch(coefficients_, &state_.liftingLine, pitch, lifting);
+    } else {
+        // Each trailing vortex leaves at its point's inflow angle.
+        gopt_1__(coefficients_, &state_.liftingLine);
+    }
+    if (except_ != PROPRUN_OK) return false;
+
+    // Kutta-Joukowski with the section lift, Gamma = W c CL / 2, in units of
+    // pi D V: 2 B G cos(phi) = sigma CL (x / lambda - ut), sigma = B c / (pi D).
+    // Circulation equations for the Fourier coefficients a_1..a_M
+    // (matrix stored by columns).
+    for (int i = 1; i <= m; ++i) {
+        const float sigma = blades * s.chord[i] / (geom_.PI * diameter_);
+        const float phi = gspec_.BETAG[i];
+        for (int h = 1; h <= m; ++h)
+            system_[(h - 1) * m + (i - 1)] =
+                2.0f * blades * std::cos(phi) * gopt1_.STAB[h][i] +
+                static_cast<float>(h) * sigma * s.cl[i] / (1.0f - xh) * gopt1_.HMAT[1][i][h];
+        rhs_[i - 1] = sigma * s.x[i] * s.cl[i] / flow.unitRatio();
+    }
+    int lo = 1;
+    matrix_(&m, system_, rhs_, solution_, &lo, pivots_);
+    if (except_ != PROPRUN_OK) return false;
+    for (int h = 0; h < m; ++h) coefficients_[h] = solution_[h];
+
+    for (int i = 0; i <= n; ++i) {
+        float ua = 0.0f;
+        float ut = 0.0f;
+        for (int h = 1; h <= m; ++h) {
+            ua += static_cast<float>(h) * coefficients_[h - 1] * gopt1_.HMAT[0][i][h];
+            ut += static_cast<float>(h) * coefficients_[h - 1] * gopt1_.HMAT[1][i][h];
+        }
+        s.ua[i] = ua / (1.0f - xh);
+        s.ut[i] = ut / (1.0f - xh);
+        // Inflow angle of the velocity triangle, axial V(1 - w) + ua,
+        // tangential Omega r - ut (in units of U); it is the pitch of
+        // the trailing vortex leaving this point.
+        const float num = flow.tipSpeedScaled() ? flow.axial(behind_.VELDED[i]) + s.ua[i]
+                                                : s.ua[i] + 1.0f - behind_.VELDED[i];
+        const float den = flow.rotational(s.x[i]) - s.ut[i];
+        if (std::fabs(den) > 0.001f)
+            newAngles[i] = std::atan(num / den) + (den < 0.0f ? geom_.PI : 0.0f);
+        else
+            newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
+    }
+    return true;
+}
+
+bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offset,
+                                            WakeNewton* newton) {
+    if (!newton->best.valid) return false;
+    PerfStations& s = state_.stations;
+    const int n = s123_.NUM;
+    const int m = s123_.NUMM1;
+    const WakeIterate& base = newton->best;
+    // g(beta): the pass's new angles with every station's incidence and lift
+    // at beta, from the best iterate's state (its Reynolds and Mach numbers
+    // and the induced velocities that pitch the static wake).
+    auto map = [&](const float* beta, float* g) {
+        s = base.stations;
+        std::memcpy(gspec_.BETAG, beta, sizeof(float) * (n + 1));
+        for (int i = 1; i <= m; ++i) {
+            s.alpha[i] = s.twist[i] + offset - beta[i];
+            s.cl[i] = StationLift(blade_.get(), &s, i, s.alpha[i], flow);
+        }
+        return wakeMap(flow, 2, g) && except_ == PROPRUN_OK;
+    };
+    float beta[kGridSize];
+    std::memcpy(beta, base.angles, sizeof beta);
+    FixedPointNewtonOptions options;
+    options.maxIterations = kWakeNewtonSteps;
+    options.maxStep = kWakeQuasiNewtonStep;
+    options.tolerance = kWakePolishTolerance;
+    options.monitorFrom = 2;  // the points the convergence test counts
+    const FixedPointNewtonResult r = SolveFixedPointByNewton(map, beta, n + 1, options);
+    // A trial of the search that failed (a singular circulation system) is
+    // only a rejected trial: the wake was sound where the search began.
+    except_ = PROPRUN_OK;
+    if (!r.converged) {
+        s = base.stations;
+        std::memcpy(gspec_.BETAG, base.angles, sizeof base.angles);
+        std::memcpy(gspec_.BETAOLD, base.oldAngles, sizeof base.oldAngles);
+        return false;
+    }
+    // The stations, wake angles and induced velocities of the solution.
+    float g[kGridSize];
+    if (!map(beta, g)) {
+        except_ = PROPRUN_OK;
+        return false;
+    }
+    std::memcpy(gspec_.BETAOLD, gspec_.BETAG, sizeof(float) * (n + 1));
+    return true;
+}
+
+bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakePass* pass,
+                                    int* passes) {
+    PerfStations& s = state_.stations;
+    const int m = s123_.NUMM1;
     float newAngles[kGridSize] = {};
     // Each blade-angle try solves its wake afresh: the accelerator's secants
     // belong to one blade angle. Where they give up before the wake settles
@@ -439,66 +579,31 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     float startAngles[kGridSize], startOldAngles[kGridSize];
     std::memcpy(startAngles, gspec_.BETAG, sizeof startAngles);
     std::memcpy(startOldAngles, gspec_.BETAOLD, sizeof startOldAngles);
+    // The tip-speed form keeps the quasi-Newton iterate of the smallest
+    // residual; where the steps give up, Newton's method goes on from it.
+    std::unique_ptr<WakeNewton> newton;
+    if (flow.tipSpeedScaled()) newton = std::make_unique<WakeNewton>();
     int q = 0;
     bool stop = false;
     while (!stop) {
         ++q;
-        if (flow.tipSpeedScaled()) {
-            float pitch[kGridSize] = {};
-            lowAdvanceWakePitch(flow, q, pitch);
-            // The lift of small pitch angles fades with the forward speed: a
-            // static rotor's wake is the flat helix it is.
-            const float lifting = geom_.PI * flow.lambda / kTipSpeedFormBelowJ;
-            InducedVelocityTablesForPitch(coefficients_, &state_.liftingLine, pitch, lifting);
-        } else {
-            // Each trailing vortex leaves at its point's inflow angle.
-            gopt_1__(coefficients_, &state_.liftingLine);
-        }
-        if (except_ != PROPRUN_OK) return false;
-
-        // Kutta-Joukowski with the section lift, Gamma = W c CL / 2, in units of
-        // pi D V: 2 B G cos(phi) = sigma CL (x / lambda - ut), sigma = B c / (pi D).
-        // Circulation equations for the Fourier coefficients a_1..a_M
-        // (matrix stored by columns).
-        for (int i = 1; i <= m; ++i) {
-            const float sigma = blades * s.chord[i] / (geom_.PI * diameter_);
-            const float phi = gspec_.BETAG[i];
-            for (int h = 1; h <= m; ++h)
-                system_[(h - 1) * m + (i - 1)] =
-                    2.0f * blades * std::cos(phi) * gopt1_.STAB[h][i] +
-                    static_cast<float>(h) * sigma * s.cl[i] / (1.0f - xh) * gopt1_.HMAT[1][i][h];
-            rhs_[i - 1] = sigma * s.x[i] * s.cl[i] / flow.unitRatio();
-        }
-        int lo = 1;
-        matrix_(&m, system_, rhs_, solution_, &lo, pivots_);
-        if (except_ != PROPRUN_OK) return false;
-        for (int h = 0; h < m; ++h) coefficients_[h] = solution_[h];
-
-        for (int i = 0; i <= n; ++i) {
-            float ua = 0.0f;
-            float ut = 0.0f;
-            for (int h = 1; h <= m; ++h) {
-                ua += static_cast<float>(h) * coefficients_[h - 1] * gopt1_.HMAT[0][i][h];
-                ut += static_cast<float>(h) * coefficients_[h - 1] * gopt1_.HMAT[1][i][h];
-            }
-            s.ua[i] = ua / (1.0f - xh);
-            s.ut[i] = ut / (1.0f - xh);
-            // Inflow angle of the velocity triangle, axial V(1 - w) + ua,
-            // tangential Omega r - ut (in units of U); it is the pitch of
-            // the trailing vortex leaving this point.
-            const float num = flow.tipSpeedScaled() ? flow.axial(behind_.VELDED[i]) + s.ua[i]
-                                                    : s.ua[i] + 1.0f - behind_.VELDED[i];
-            const float den = flow.rotational(s.x[i]) - s.ut[i];
-            if (std::fabs(den) > 0.001f)
-                newAngles[i] = std::atan(num / den) + (den < 0.0f ? geom_.PI : 0.0f);
-            else
-                newAngles[i] = std::copysign(geom_.PI / 2.0f, num);
-        }
+        if (newton && steps != nullptr) newton->keepCurrent(s);
+        if (!wakeMap(flow, q, newAngles)) return false;
         stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
                                       pass, steps);
+        if (newton && steps != nullptr &&
+            (!newton->best.valid || std::fabs(pass->largestChange) < newton->best.residual))
+            newton->keepAsBest(std::fabs(pass->largestChange));
         if (steps != nullptr && !accelerator.engaged() &&
             std::fabs(pass->largestChange) >= kWakeTolerance) {
             steps = nullptr;
+            if (newton && solveWakeByNewton(flow, offset, newton.get())) {
+                // Settled by Newton's method (counted as one pass): the
+                // relaxation's next pass confirms it.
+                q = 1;
+                stop = false;
+                continue;
+            }
             s = start;
             std::memcpy(gspec_.BETAG, startAngles, sizeof startAngles);
             std::memcpy(gspec_.BETAOLD, startOldAngles, sizeof startOldAngles);

@@ -34,24 +34,24 @@ const float kStalledDrag = kStalledLift * (std::sin(0.35f) - 0.12f * std::cos(0.
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StallDelay,
-    ::testing::Values(
-        DelayCase{"stalled", 0.3f, 0.35f, -0.04f, 5.6f, 0.9f, kStalledLift, kStalledDrag},
-        // A root section of c/r 0.8: 3 (c/r)^2 is capped at 1, the lift is
-        // the attached-flow line's and no more.
-        DelayCase{"wide_root_capped", 0.8f, 0.35f, -0.04f, 5.6f, 0.9f, kLost,
-                  kLost * (std::sin(0.35f) - 0.12f * std::cos(0.35f)) /
-                      (std::cos(0.35f) + 0.12f * std::sin(0.35f))},
-        // Attached flow on the line: nothing to recover.
-        DelayCase{"attached", 0.3f, 0.1f, -0.04f, 5.6f, 5.6f * 0.14f, 0.0f, 0.0f},
-        // Below the zero-lift angle (negative lift): not applied.
-        DelayCase{"negative_lift", 0.3f, -0.1f, -0.04f, 5.6f, -0.2f, 0.0f, 0.0f},
-        // Small incidence: the lift gains, the drag formula turns negative and
-        // is taken as 0.
-        DelayCase{"small_incidence", 0.3f, 0.05f, -0.04f, 5.6f, 0.4f, 0.27f * (5.6f * 0.09f - 0.4f),
-                  0.0f},
-        // No chord, or a polar without a rising lift line: not applied.
-        DelayCase{"no_chord", 0.0f, 0.35f, -0.04f, 5.6f, 0.9f, 0.0f, 0.0f},
-        DelayCase{"flat_lift_line", 0.3f, 0.35f, -0.04f, 0.0f, 0.9f, 0.0f, 0.0f}),
+    ::testing::Values(DelayCase{"stalled", 0.3f, 0.35f, -0.04f, 5.6f, 0.9f, kStalledLift,
+                                kStalledDrag},
+                      // A root section of c/r 0.8: 3 (c/r)^2 is capped at 1, the lift is
+                      // the attached-flow line's and no more.
+                      DelayCase{"wide_root_capped", 0.8f, 0.35f, -0.04f, 5.6f, 0.9f, kLost,
+                                kLost*(std::sin(0.35f) - 0.12f * std::cos(0.35f)) /
+                                    (std::cos(0.35f) + 0.12f * std::sin(0.35f))},
+                      // Attached flow on the line: nothing to recover.
+                      DelayCase{"attached", 0.3f, 0.1f, -0.04f, 5.6f, 5.6f * 0.14f, 0.0f, 0.0f},
+                      // Below the zero-lift angle (negative lift): not applied.
+                      DelayCase{"negative_lift", 0.3f, -0.1f, -0.04f, 5.6f, -0.2f, 0.0f, 0.0f},
+                      // Small incidence: the lift gains, the drag formula turns negative and
+                      // is taken as 0.
+                      DelayCase{"small_incidence", 0.3f, 0.05f, -0.04f, 5.6f, 0.4f,
+                                0.27f * (5.6f * 0.09f - 0.4f), 0.0f},
+                      // No chord, or a polar without a rising lift line: not applied.
+                      DelayCase{"no_chord", 0.0f, 0.35f, -0.04f, 5.6f, 0.9f, 0.0f, 0.0f},
+                      DelayCase{"flat_lift_line", 0.3f, 0.35f, -0.04f, 0.0f, 0.9f, 0.0f, 0.0f}),
     [](const ::testing::TestParamInfo<DelayCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -121,6 +121,9 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle, f
                                    ? std::copysign(kFlattestWorkingPitch, betai)
                                    : betai;
         beta = lifting * beta + (1.0f - lifting) * unlifted;
+        // The static wake's flat helices cross the flat-helix limit; the
+        // blend of the two forms below it fades out with the lift.
+        v.branchBand = (1.0f - lifting) * kFlatHelixBlend;
     }
     v.beta = beta;
     v.tanBeta = std::tan(beta);
@@ -153,6 +156,17 @@ InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nbl
         *ratio = p;
         if (std::fabs(p - 1.0f) > kCoincidentRatio) {
             if (v.delta <= kBladeNormalBand) return BladeNormal(p, v, B, nblade);
+            // Within the band below the limit, the flat-helix form weighs in
+            // linearly from 0 at the limit to 1 at the band's lower edge.
+            const float below = kFlatHelixPitch - std::fabs(v.betai);
+            if (v.branchBand > 0.0f && below > 0.0f && below < v.branchBand) {
+                const float w = below / v.branchBand;
+                const InductionPair flat = FlatHelix(p, v, B);
+                const InductionPair general = GeneralHelix(p, v, B);
+                r.axial = w * flat.axial + (1.0f - w) * general.axial;
+                r.tangential = w * flat.tangential + (1.0f - w) * general.tangential;
+                return r;
+            }
             if (std::fabs(v.betai) < kFlatHelixPitch) return FlatHelix(p, v, B);
             return GeneralHelix(p, v, B);
         }

@@ -20,6 +20,11 @@ struct VortexPitch {
     float delta = 0;  // |beta - pi/2|
     // Functions of k = cot(beta) of the general form.
     float k = 0, A1 = 0, m2 = 0, A1plus1 = 0, fFactor = 0;
+    // Width (radians) of the band of pitch angles below the flat-helix limit
+    // over which the flat-helix and the general forms are blended, so that
+    // the factors do not step where a vortex's pitch crosses the limit; 0
+    // (the forward-speed form) switches sharply.
+    float branchBand = 0;
 };
 
 struct Geom;

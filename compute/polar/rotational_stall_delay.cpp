@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kSnelFactor = 3.0f;      // a of the lift correction
+constexpr float kSnelFactor = 3.0f;  // a of the lift correction
 constexpr float kEggersDragRatio = 0.12f;
 
 }  // namespace
