@@ -196,12 +196,13 @@ def _static_limits(lines, evaluations, healths, fits):
     text = ["What bounds the static figures:",
             "- The wake iteration. %d of the %d static points end at the wake-pass limit "
             "(NWAKE = %d), and %d of the %d points below J = %g of the low-J sweeps (solver "
-            "health below): such a row is the last pass of an iteration that has not "
-            "settled, not a converged wake. It shows as scatter the measurement does not "
-            "have: along the RPM of the static rows the predicted CT steps by up to %.1f %% "
-            "between neighbouring rows (%s, %.0f to %.0f RPM, measured %.1f %%), and along "
-            "the low-J sweeps by several per cent between neighbouring J. Agreement better "
-            "than that scatter cannot be read from these rows."
+            "health below); a row at the limit is the last pass of an iteration that has "
+            "not settled, not a converged wake. Along the RPM of the static rows the "
+            "predicted CT steps by up to %.1f %% between neighbouring rows (%s, %.0f to "
+            "%.0f RPM, measured %.1f %%), more than the measurement does; where both rows' "
+            "wakes converged, such a step is the analysis's own, most likely the stations "
+            "past stall settling on different solutions. Agreement better than that "
+            "scatter cannot be read from these rows."
             % (at_limit, points, metrics.WAKE_PASS_LIMIT, low_limit, low_points,
                metrics.LOW_J, 100 * jump[0],
                jump[2], jump[3], jump[4], 100 * jump[1]) if jump else
@@ -223,10 +224,12 @@ def _static_limits(lines, evaluations, healths, fits):
             "peak-efficiency gap), which lowers the predicted CP here too."
             % (min(biases_ct), max(biases_ct), min(biases), max(biases)))
     text.append(
-        "- The lifting line's induction factors change branch at a pitch angle of 5°; "
-        "where a trailing vortex's pitch crosses it, CT steps by up to about 2 %. A static "
-        "wake's pitch, the momentum inflow of its thrust, is 4 to 6° at the tip for static "
-        "CT 0.09 to 0.16, close to that angle, so the step adds to the scatter.")
+        "- The lifting line's induction factors change branch at a pitch angle of 5°, "
+        "close to a static wake's pitch at the tip (the momentum inflow of its thrust: 4 "
+        "to 6° for static CT 0.09 to 0.16). Below J = 0.15 the two forms are blended "
+        "over 2° below that angle, so the static wake no longer steps there; at J ≥ 0.15 "
+        "the switch stays sharp, and where a trailing vortex's pitch crosses it CT steps "
+        "by up to about 2 %.")
     text.append(
         "- The APC sections are assumed (last item of the limits below); the static rows "
         "load the sections at higher angles of attack than any advancing run, where the "
