@@ -351,7 +351,9 @@ TEST_F(PerfAnalysis, SweepFromStaticThroughTheFormSwitchIsContinuous) {
         // Below the switch every wake settles (the stalled inner stations
         // and the flat helices of the static wake once kept them at the
         // pass limit).
-        if (sweep[k].J < 0.15f) EXPECT_LT(sweep[k].nwake, 90);
+        if (sweep[k].J < 0.15f) {
+            EXPECT_LT(sweep[k].nwake, 90);
+        }
         EXPECT_NEAR(sweep[k].ct, sweep[k - 1].ct, 0.02f * sweep[k - 1].ct);
         EXPECT_NEAR(sweep[k].cp, sweep[k - 1].cp, 0.02f * sweep[k - 1].cp);
     }
