@@ -14,9 +14,22 @@ struct FixedField {
     int precision;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const FixedField& f) {
-    return out << std::fixed << std::setw(f.width) << std::setprecision(f.precision) << f.value;
-}
+// Writes `f` as `out << std::fixed << std::setw(width) <<
+// std::setprecision(precision) << value` does, character for character,
+// and leaves the stream's format (fixed, precision, width) as that does.
+// Reports write thousands of fields a point, so the usual case (a finite
+// value, the classic locale, right-aligned, rounding to nearest) is
+// converted here from the value's exact binary form instead of through the
+// C library's general conversion; anything else takes the stream's own path.
+std::ostream& operator<<(std::ostream& out, const FixedField& f);
+
+// The characters of `value` in fixed-point notation with `precision`
+// decimals, exactly as printf("%.*f", precision, (double)value) gives them,
+// into `text` (room for kFixedTextCapacity characters); the count written,
+// or -1 where the value lies outside the exact conversion's range (not
+// finite, |value| * 10^precision of 2^63 or more, precision outside 0..9).
+constexpr int kFixedTextCapacity = 32;
+int FixedText(float value, int precision, char* text);
 
 // As FixedField, with fewer decimals (down to none) where the number would
 // take more than `room` characters, so that a large value keeps the blank
