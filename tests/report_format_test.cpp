@@ -84,8 +84,7 @@ TEST(FixedField, HandsBackWhatItDoesNotConvert) {
     const struct {
         float value;
         int precision;
-    } cases[] = {{inf, 4},        {-inf, 2},   {std::nanf(""), 3},
-                 {3e38f, 0},      {1e15f, 4},  {1.5f, 12}};
+    } cases[] = {{inf, 4}, {-inf, 2}, {std::nanf(""), 3}, {3e38f, 0}, {1e15f, 4}, {1.5f, 12}};
     char text[kFixedTextCapacity];
     for (const auto& c : cases) {
         EXPECT_EQ(FixedText(c.value, c.precision, text), -1) << c.value;

@@ -66,9 +66,8 @@ int FixedText(float value, int precision, char* text) {
 std::ostream& operator<<(std::ostream& out, const FixedField& f) {
     out.setf(std::ios_base::fixed, std::ios_base::floatfield);
     out.precision(f.precision);
-    const std::ios_base::fmtflags unusual =
-        std::ios_base::showpos | std::ios_base::showpoint | std::ios_base::left |
-        std::ios_base::internal;
+    const std::ios_base::fmtflags unusual = std::ios_base::showpos | std::ios_base::showpoint |
+                                            std::ios_base::left | std::ios_base::internal;
     char field[2 * kFixedTextCapacity];
     const int room = static_cast<int>(sizeof field) - kFixedTextCapacity;
     int length = -1;
