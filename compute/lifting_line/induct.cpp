@@ -1,6 +1,12 @@
 #include "compute/lifting_line/induct.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
@@ -72,33 +78,89 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
 
 // Leading terms of the large-order expansion of the Bessel-function sums;
 // good to 10 % of the factor + 0.02 for B >= 2 (tests/induction_reference_test).
-// The general asymptotic form of the induction factors.
-InductionPair GeneralHelix(float p, const VortexPitch& v, float B) {
-    const float s = v.k / p;
-    const float U1 = std::sqrt(1.0f + s * s);
-    // Small arguments use the series of sqrt(1 + z^2) - 1; the test is on the
-    // magnitude, as the pitch angle (and with it k and s) may be negative.
-    const float m1 = std::fabs(s) < kSeriesArgument ? s * s / 2.0f : U1 - 1.0f;
-    float U = U1 - v.A1 - 0.5f * std::log((U1 + 1.0f) * v.m2 / (v.A1plus1 * m1));
-    if (p > 1.0f) U = -U;
-    const float D = B * U;
-    double e;
-    if (std::fabs(D) <= kExponentCap)
-        e = std::exp(static_cast<double>(D)) - 1.0;
-    else
-        e = D > 0.0f ? std::exp(20.0) - 1.0 : std::exp(-20.0) - 1.0;
-    const float E = static_cast<float>(e);
-    // The exact (Biot-Savart) factors call for the opposite sign of F (then the
-    // form is good to 3 %); kept: stored designs and analyses depend on it.
-    float F = v.fFactor * std::log(1.0f + 1.0f / E);
-    if (p > 1.0f) F = -F;
-    const float I = std::sqrt(v.A1 / U1) * (1.0f / E + F);
-    InductionPair r;
-    const float J1 = B * s * (p - 1.0f);
-    r.axial = p <= 1.0f ? -J1 * I : J1 * (I + 1.0f);
-    const float J2 = B * (p - 1.0f);
-    r.tangential = p <= 1.0f ? -J2 * (I + 1.0f) : J2 * I;
-    return r;
+// The general asymptotic form of the induction factors, for a batch of
+// pairs: every pair undergoes the single-precision operations of the
+// one-pair form in their order, so each pair's factors are those it has
+// alone. The arithmetic runs on kLanes pairs at once and the logarithms
+// and exponentials pair after pair in loops of their own, so that the
+// pairs' long chains of dependent operations overlap instead of queueing.
+constexpr int kLanes = 4;
+constexpr int kBatch = 64;  // pairs per batch, a multiple of kLanes
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+
+Lanes Load(const float* from) {
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+void Store(const Lanes& v, float* to) { std::memcpy(to, &v, sizeof v); }
+
+Lanes Sqrt(Lanes x) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(x);
+#else
+    for (int l = 0; l < kLanes; ++l) x[l] = std::sqrt(x[l]);
+    return x;
+#endif
+}
+
+// One batch of at most kBatch pairs, its size rounded up to whole lanes:
+// the pairs' inputs, then their intermediate and final values.
+struct alignas(sizeof(Lanes)) HelixBatch {
+    float p[kBatch], k[kBatch], A1[kBatch], m2[kBatch], A1plus1[kBatch], fFactor[kBatch];
+    float s[kBatch], U1[kBatch], logOf[kBatch], E[kBatch];
+    float axial[kBatch], tangential[kBatch];
+};
+
+void GeneralHelix(HelixBatch& b, int size, float B) {
+    const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Lanes one = zero + 1.0f;
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes s = Load(&b.k[j]) / Load(&b.p[j]);
+        const Lanes U1 = Sqrt(1.0f + s * s);
+        // Small arguments use the series of sqrt(1 + z^2) - 1; the test is on
+        // the magnitude, as the pitch angle (and with it k and s) may be
+        // negative.
+        const Lanes magnitude = s < zero ? -s : s;
+        const Lanes m1 = magnitude < zero + kSeriesArgument ? s * s / 2.0f : U1 - 1.0f;
+        Store(s, &b.s[j]);
+        Store(U1, &b.U1[j]);
+        Store((U1 + 1.0f) * Load(&b.m2[j]) / (Load(&b.A1plus1[j]) * m1), &b.logOf[j]);
+    }
+    for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes p = Load(&b.p[j]);
+        Lanes U = Load(&b.U1[j]) - Load(&b.A1[j]) - 0.5f * Load(&b.logOf[j]);
+        U = p > one ? -U : U;
+        Store(B * U, &b.E[j]);  // D, the exponent
+    }
+    for (int j = 0; j < size; ++j) {
+        const float D = b.E[j];
+        double e;
+        if (std::fabs(D) <= kExponentCap)
+            e = std::exp(static_cast<double>(D)) - 1.0;
+        else
+            e = D > 0.0f ? std::exp(20.0) - 1.0 : std::exp(-20.0) - 1.0;
+        b.E[j] = static_cast<float>(e);
+    }
+    for (int j = 0; j < size; j += kLanes) Store(1.0f + 1.0f / Load(&b.E[j]), &b.logOf[j]);
+    for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes p = Load(&b.p[j]);
+        const Lanes s = Load(&b.s[j]);
+        const Lanes E = Load(&b.E[j]);
+        // The exact (Biot-Savart) factors call for the opposite sign of F
+        // (then the form is good to 3 %); kept: stored designs and analyses
+        // depend on it.
+        Lanes F = Load(&b.fFactor[j]) * Load(&b.logOf[j]);
+        F = p > one ? -F : F;
+        const Lanes I = Sqrt(Load(&b.A1[j]) / Load(&b.U1[j])) * (1.0f / E + F);
+        const Lanes J1 = B * s * (p - 1.0f);
+        Store(p <= one ? -J1 * I : J1 * (I + 1.0f), &b.axial[j]);
+        const Lanes J2 = B * (p - 1.0f);
+        Store(p <= one ? -J2 * (I + 1.0f) : J2 * I, &b.tangential[j]);
+    }
 }
 
 }  // namespace
@@ -135,27 +197,43 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle, f
     return v;
 }
 
+InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float* ratio) {
+    if (std::fabs(xc) <= kAxisRadius)
+        return std::fabs(xv) > kAxisRadius ? InductionForm::ControlOnAxis
+                                           : InductionForm::Coincident;
+    if (std::fabs(xv) <= kAxisRadius) return InductionForm::VortexOnAxis;
+    const float p = xv / xc;
+    *ratio = p;
+    if (std::fabs(p - 1.0f) <= kCoincidentRatio) return InductionForm::Coincident;
+    if (v.delta <= kBladeNormalBand) return InductionForm::BladeNormal;
+    if (std::fabs(v.betai) < kFlatHelixPitch) return InductionForm::FlatHelix;
+    return InductionForm::General;
+}
+
 InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nblade, float* ratio) {
     const float B = static_cast<float>(nblade);
     InductionPair r;
-    if (std::fabs(xc) <= kAxisRadius) {
-        if (std::fabs(xv) > kAxisRadius) {
+    switch (FormOfPair(xc, xv, v, ratio)) {
+        case InductionForm::ControlOnAxis:
             r.axial = B / v.tanBeta;
             r.tangential = 0.0f;
             return r;
+        case InductionForm::VortexOnAxis:
+            r.axial = 0.0f;
+            r.tangential = B;
+            return r;
+        case InductionForm::BladeNormal:
+            return BladeNormal(xv / xc, v, B, nblade);
+        case InductionForm::FlatHelix:
+            return FlatHelix(xv / xc, v, B);
+        case InductionForm::General: {
+            const float p = xv / xc;
+            const VortexPitch* pitch = &v;
+            GeneralFormFactors(1, &p, &pitch, nblade, &r);
+            return r;
         }
-    } else if (std::fabs(xv) <= kAxisRadius) {
-        r.axial = 0.0f;
-        r.tangential = B;
-        return r;
-    } else {
-        const float p = xv / xc;
-        *ratio = p;
-        if (std::fabs(p - 1.0f) > kCoincidentRatio) {
-            if (v.delta <= kBladeNormalBand) return BladeNormal(p, v, B, nblade);
-            if (std::fabs(v.betai) < kFlatHelixPitch) return FlatHelix(p, v, B);
-            return GeneralHelix(p, v, B);
-        }
+        case InductionForm::Coincident:
+            break;
     }
     // For beta < 0 this limit has the sign opposite to its neighbours' factors;
     // kept as it is: stored designs and analyses depend on it bit for bit.
@@ -163,6 +241,30 @@ InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nbl
     r.axial = v.cosBeta;
     r.tangential = v.sinBeta;
     return r;
+}
+
+void GeneralFormFactors(int count, const float* p, const VortexPitch* const* pitch, int nblade,
+                        InductionPair* factors) {
+    const float B = static_cast<float>(nblade);
+    HelixBatch batch;
+    for (int first = 0; first < count; first += kBatch) {
+        const int n = std::min(kBatch, count - first);
+        // The lanes beyond the last pair repeat the batch's first pair.
+        const int size = (n + kLanes - 1) / kLanes * kLanes;
+        for (int j = 0; j < size; ++j) {
+            const int from = first + (j < n ? j : 0);
+            const VortexPitch& v = *pitch[from];
+            batch.p[j] = p[from];
+            batch.k[j] = v.k;
+            batch.A1[j] = v.A1;
+            batch.m2[j] = v.m2;
+            batch.A1plus1[j] = v.A1plus1;
+            batch.fFactor[j] = v.fFactor;
+        }
+        GeneralHelix(batch, size, B);
+        for (int j = 0; j < n; ++j)
+            factors[first + j] = InductionPair{batch.axial[j], batch.tangential[j]};
+    }
 }
 
 int induct_(float* phic, float* phiv, int* type, float* result) {

@@ -45,6 +45,24 @@ struct InductionPair {
 InductionPair InductionFactors(float xc, float xv, const VortexPitch& pitch, int nblade,
                                float* ratio);
 
+// The form that gives InductionFactors' result for a pair of points; *ratio
+// as there.
+enum class InductionForm {
+    ControlOnAxis,  // the control point on the axis, the vortex off it
+    VortexOnAxis,
+    Coincident,   // the same point (or both on the axis)
+    BladeNormal,  // a helix close to the blade normal
+    FlatHelix,    // a very flat helix
+    General,      // the general asymptotic form
+};
+InductionForm FormOfPair(float xc, float xv, const VortexPitch& pitch, float* ratio);
+
+// InductionFactors of `count` pairs of the general form at once, pair j
+// given by its ratio p[j] = xv / xc and its vortex's pitch *pitch[j], into
+// factors[j]: each the same value as InductionFactors gives the pair alone.
+void GeneralFormFactors(int count, const float* p, const VortexPitch* const* pitch, int nblade,
+                        InductionPair* factors);
+
 // Induction factor at the control point of grid angle *phic due to the
 // trailing vortex leaving grid angle *phiv; *type 1 axial, 2 tangential.
 // When *result holds 999.999 (kPitchAngleGiven) on entry the caller has put

@@ -116,13 +116,36 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     static_assert(2 * kMaxUnknowns <= kRhsBlock, "one block holds both factors of every point");
     const int tangentialColumn = N + 1;
     float factors[kMaxUnknowns][kRhsBlock] = {};
+    // The pairs of the general form (nearly all) are gathered and taken
+    // together, the others one by one.
     float ratio = geom.XRATIO;
+    int general = 0;
+    float generalRatio[kMaxUnknowns * kMaxUnknowns] = {};
+    const VortexPitch* generalPitch[kMaxUnknowns * kMaxUnknowns] = {};
+    int generalPlace[kMaxUnknowns * kMaxUnknowns][2];
     for (int m = 0; m <= N; ++m) {
         for (int i = 0; i <= N; ++i) {
-            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
+            if (FormOfPair(x[m], x[i], pitch[i], &ratio) == InductionForm::General) {
+                generalRatio[general] = ratio;
+                generalPitch[general] = &pitch[i];
+                generalPlace[general][0] = m;
+                generalPlace[general][1] = i;
+                ++general;
+                continue;
+            }
+            float unused = 0.0f;
+            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &unused);
             factors[i][m] = pair.axial;
             factors[i][tangentialColumn + m] = pair.tangential;
         }
+    }
+    InductionPair generalFactors[kMaxUnknowns * kMaxUnknowns];
+    GeneralFormFactors(general, generalRatio, generalPitch, nblade, generalFactors);
+    for (int g = 0; g < general; ++g) {
+        const int m = generalPlace[g][0];
+        const int i = generalPlace[g][1];
+        factors[i][m] = generalFactors[g].axial;
+        factors[i][tangentialColumn + m] = generalFactors[g].tangential;
     }
     // As the factor routine leaves them after the last pair.
     geom.BETAI = pitch[N].betai;
