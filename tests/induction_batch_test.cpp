@@ -75,8 +75,8 @@ TEST(GeneralFormFactors, EachPairAsItsOnePairFormInBatchesOfEverySize) {
             pitch.push_back(&pair.pitch);
             expected.push_back(OnePairGeneralForm(p.back(), pair.pitch, blades));
             float ratio = 0.0f;
-            const InductionPair alone = InductionFactors(pair.xc, pair.xv, pair.pitch, blades,
-                                                         &ratio);
+            const InductionPair alone =
+                InductionFactors(pair.xc, pair.xv, pair.pitch, blades, &ratio);
             ASSERT_TRUE(SameBits(alone.axial, expected.back().axial)) << pair.xc << " " << pair.xv;
             ASSERT_TRUE(SameBits(alone.tangential, expected.back().tangential));
         }

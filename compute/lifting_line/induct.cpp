@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/float_lanes.h"
 #include "compute/lifting_line/grid_radius.h"
 
 namespace {
@@ -84,26 +80,7 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
 // alone. The arithmetic runs on kLanes pairs at once and the logarithms
 // and exponentials pair after pair in loops of their own, so that the
 // pairs' long chains of dependent operations overlap instead of queueing.
-constexpr int kLanes = 4;
 constexpr int kBatch = 64;  // pairs per batch, a multiple of kLanes
-typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
-
-Lanes Load(const float* from) {
-    Lanes v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-}
-
-void Store(const Lanes& v, float* to) { std::memcpy(to, &v, sizeof v); }
-
-Lanes Sqrt(Lanes x) {
-#if defined(__SSE__)
-    return _mm_sqrt_ps(x);
-#else
-    for (int l = 0; l < kLanes; ++l) x[l] = std::sqrt(x[l]);
-    return x;
-#endif
-}
 
 // One batch of at most kBatch pairs, its size rounded up to whole lanes:
 // the pairs' inputs, then their intermediate and final values.
@@ -117,23 +94,24 @@ void GeneralHelix(HelixBatch& b, int size, float B) {
     const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     const Lanes one = zero + 1.0f;
     for (int j = 0; j < size; j += kLanes) {
-        const Lanes s = Load(&b.k[j]) / Load(&b.p[j]);
-        const Lanes U1 = Sqrt(1.0f + s * s);
+        const Lanes s = LoadLanes(&b.k[j]) / LoadLanes(&b.p[j]);
+        const Lanes U1 = SqrtLanes(1.0f + s * s);
         // Small arguments use the series of sqrt(1 + z^2) - 1; the test is on
         // the magnitude, as the pitch angle (and with it k and s) may be
         // negative.
         const Lanes magnitude = s < zero ? -s : s;
         const Lanes m1 = magnitude < zero + kSeriesArgument ? s * s / 2.0f : U1 - 1.0f;
-        Store(s, &b.s[j]);
-        Store(U1, &b.U1[j]);
-        Store((U1 + 1.0f) * Load(&b.m2[j]) / (Load(&b.A1plus1[j]) * m1), &b.logOf[j]);
+        StoreLanes(s, &b.s[j]);
+        StoreLanes(U1, &b.U1[j]);
+        StoreLanes((U1 + 1.0f) * LoadLanes(&b.m2[j]) / (LoadLanes(&b.A1plus1[j]) * m1),
+                   &b.logOf[j]);
     }
     for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
     for (int j = 0; j < size; j += kLanes) {
-        const Lanes p = Load(&b.p[j]);
-        Lanes U = Load(&b.U1[j]) - Load(&b.A1[j]) - 0.5f * Load(&b.logOf[j]);
+        const Lanes p = LoadLanes(&b.p[j]);
+        Lanes U = LoadLanes(&b.U1[j]) - LoadLanes(&b.A1[j]) - 0.5f * LoadLanes(&b.logOf[j]);
         U = p > one ? -U : U;
-        Store(B * U, &b.E[j]);  // D, the exponent
+        StoreLanes(B * U, &b.E[j]);  // D, the exponent
     }
     for (int j = 0; j < size; ++j) {
         const float D = b.E[j];
@@ -144,22 +122,23 @@ void GeneralHelix(HelixBatch& b, int size, float B) {
             e = D > 0.0f ? std::exp(20.0) - 1.0 : std::exp(-20.0) - 1.0;
         b.E[j] = static_cast<float>(e);
     }
-    for (int j = 0; j < size; j += kLanes) Store(1.0f + 1.0f / Load(&b.E[j]), &b.logOf[j]);
+    for (int j = 0; j < size; j += kLanes)
+        StoreLanes(1.0f + 1.0f / LoadLanes(&b.E[j]), &b.logOf[j]);
     for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
     for (int j = 0; j < size; j += kLanes) {
-        const Lanes p = Load(&b.p[j]);
-        const Lanes s = Load(&b.s[j]);
-        const Lanes E = Load(&b.E[j]);
+        const Lanes p = LoadLanes(&b.p[j]);
+        const Lanes s = LoadLanes(&b.s[j]);
+        const Lanes E = LoadLanes(&b.E[j]);
         // The exact (Biot-Savart) factors call for the opposite sign of F
         // (then the form is good to 3 %); kept: stored designs and analyses
         // depend on it.
-        Lanes F = Load(&b.fFactor[j]) * Load(&b.logOf[j]);
+        Lanes F = LoadLanes(&b.fFactor[j]) * LoadLanes(&b.logOf[j]);
         F = p > one ? -F : F;
-        const Lanes I = Sqrt(Load(&b.A1[j]) / Load(&b.U1[j])) * (1.0f / E + F);
+        const Lanes I = SqrtLanes(LoadLanes(&b.A1[j]) / LoadLanes(&b.U1[j])) * (1.0f / E + F);
         const Lanes J1 = B * s * (p - 1.0f);
-        Store(p <= one ? -J1 * I : J1 * (I + 1.0f), &b.axial[j]);
+        StoreLanes(p <= one ? -J1 * I : J1 * (I + 1.0f), &b.axial[j]);
         const Lanes J2 = B * (p - 1.0f);
-        Store(p <= one ? -J2 * (I + 1.0f) : J2 * I, &b.tangential[j]);
+        StoreLanes(p <= one ? -J2 * (I + 1.0f) : J2 * I, &b.tangential[j]);
     }
 }
 
