@@ -176,19 +176,6 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle, f
     return v;
 }
 
-InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float* ratio) {
-    if (std::fabs(xc) <= kAxisRadius)
-        return std::fabs(xv) > kAxisRadius ? InductionForm::ControlOnAxis
-                                           : InductionForm::Coincident;
-    if (std::fabs(xv) <= kAxisRadius) return InductionForm::VortexOnAxis;
-    const float p = xv / xc;
-    *ratio = p;
-    if (std::fabs(p - 1.0f) <= kCoincidentRatio) return InductionForm::Coincident;
-    if (v.delta <= kBladeNormalBand) return InductionForm::BladeNormal;
-    if (std::fabs(v.betai) < kFlatHelixPitch) return InductionForm::FlatHelix;
-    return InductionForm::General;
-}
-
 InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nblade, float* ratio) {
     const float B = static_cast<float>(nblade);
     InductionPair r;

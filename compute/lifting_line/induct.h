@@ -10,6 +10,10 @@
 // one-factor entry induct_.
 #pragma once
 
+#include <cmath>
+
+#include "compute/base/engine_constants.h"
+
 // The pitch of the trailing vortex leaving one grid point.
 struct VortexPitch {
     float betai = 0;  // hydrodynamic pitch angle (radians), as given or from LAMW
@@ -55,7 +59,18 @@ enum class InductionForm {
     FlatHelix,    // a very flat helix
     General,      // the general asymptotic form
 };
-InductionForm FormOfPair(float xc, float xv, const VortexPitch& pitch, float* ratio);
+inline InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float* ratio) {
+    if (std::fabs(xc) <= kAxisRadius)
+        return std::fabs(xv) > kAxisRadius ? InductionForm::ControlOnAxis
+                                           : InductionForm::Coincident;
+    if (std::fabs(xv) <= kAxisRadius) return InductionForm::VortexOnAxis;
+    const float p = xv / xc;
+    *ratio = p;
+    if (std::fabs(p - 1.0f) <= kCoincidentRatio) return InductionForm::Coincident;
+    if (v.delta <= kBladeNormalBand) return InductionForm::BladeNormal;
+    if (std::fabs(v.betai) < kFlatHelixPitch) return InductionForm::FlatHelix;
+    return InductionForm::General;
+}
 
 // InductionFactors of `count` pairs of the general form at once, pair j
 // given by its ratio p[j] = xv / xc and its vortex's pitch *pitch[j], into

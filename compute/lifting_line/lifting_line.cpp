@@ -177,13 +177,14 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
             // The cosine sums grow by one term per harmonic, in the same order.
             float cosSum = 0.0f;
             cosSum += g[0] * tables.CTAB[0][m];
+            // pi / sin(phi_m), the first factor of every coefficient.
+            const float scale = geom.PI / tables.STAB[1][m];
             for (int n = 1; n <= M; ++n) {
                 cosSum += g[n] * tables.CTAB[n][m];
                 float sinSum = 0.0f;
                 for (int k = n + 1; k <= M; ++k) sinSum += sinTerm[k];
                 tables.HMAT[t - 1][m][n] =
-                    geom.PI / tables.STAB[1][m] *
-                    (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
+                    scale * (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
             }
         }
     }
