@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "compute/base/report_format.h"
 
@@ -108,6 +109,37 @@ TEST(FixedField, LeavesTheStreamAsTheStreamConversionDoes) {
     std::ostringstream left;
     left << std::left << std::showpos << FixedField(2.5f, 7, 1) << '|';
     EXPECT_EQ(left.str(), "+2.5   |");
+}
+
+TEST(ReportLine, WritesWhatThePartsWriteInTurn) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    // Lines of fields the fast conversion takes and of fields it hands
+    // back, and one longer than the line's own buffer.
+    const std::vector<std::vector<FixedField>> lines = {
+        {FixedField(0.25f, 9, 4), FixedField(-12.5f, 8, 2), FixedField(3e5f, 10, 1)},
+        {FixedField(1.0f, 9, 4), FixedField(nan, 9, 4), FixedField(2.0f, 9, 3)},
+        {FixedField(inf, 12, 2), FixedField(1e15f, 6, 4), FixedField(-0.0f, 7, 4)},
+        std::vector<FixedField>(40, FixedField(123.456f, 11, 5)),
+    };
+    for (const auto& fields : lines) {
+        std::ostringstream mine, theirs;
+        for (std::ostringstream* out : {&mine, &theirs}) out->fill('.');
+        {
+            ReportLine line(mine);
+            line << "row:";
+            for (const FixedField& f : fields) line << ' ' << f;
+            line.Blanks(3) << '\n';
+        }
+        theirs << "row:";
+        for (const FixedField& f : fields) theirs << ' ' << f;
+        theirs << "   " << '\n';
+        EXPECT_EQ(mine.str(), theirs.str());
+        // The format the fields leave on the stream is the same too.
+        mine << 2.5f;
+        theirs << 2.5f;
+        EXPECT_EQ(mine.str(), theirs.str());
+    }
 }
 
 }  // namespace

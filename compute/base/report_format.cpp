@@ -63,26 +63,80 @@ int FixedText(float value, int precision, char* text) {
     return length;
 }
 
-std::ostream& operator<<(std::ostream& out, const FixedField& f) {
+namespace {
+
+// The characters `out << f` gives, padding included, into `field` (room for
+// kFieldCapacity); their count, or -1 where the stream's own conversion is
+// needed (see operator<<). Sets the stream's fixed notation and precision
+// as that does.
+constexpr int kFieldCapacity = 2 * kFixedTextCapacity;
+int FieldText(std::ostream& out, const FixedField& f, char* field) {
     out.setf(std::ios_base::fixed, std::ios_base::floatfield);
     out.precision(f.precision);
     const std::ios_base::fmtflags unusual = std::ios_base::showpos | std::ios_base::showpoint |
                                             std::ios_base::left | std::ios_base::internal;
-    char field[2 * kFixedTextCapacity];
-    const int room = static_cast<int>(sizeof field) - kFixedTextCapacity;
-    int length = -1;
-    if (f.width <= room && (out.flags() & unusual) == 0 && std::fegetround() == FE_TONEAREST &&
-        out.getloc() == std::locale::classic()) {
-        char text[kFixedTextCapacity];
-        length = FixedText(f.value, f.precision, text);
-        if (length >= 0) {
-            const int padding = f.width > length ? f.width - length : 0;
-            std::memset(field, out.fill(), static_cast<std::size_t>(padding));
-            std::memcpy(field + padding, text, static_cast<std::size_t>(length));
-            length += padding;
-        }
-    }
+    if (f.width > kFieldCapacity - kFixedTextCapacity || (out.flags() & unusual) != 0 ||
+        std::fegetround() != FE_TONEAREST || out.getloc() != std::locale::classic())
+        return -1;
+    char text[kFixedTextCapacity];
+    const int length = FixedText(f.value, f.precision, text);
+    if (length < 0) return -1;
+    const int padding = f.width > length ? f.width - length : 0;
+    std::memset(field, out.fill(), static_cast<std::size_t>(padding));
+    std::memcpy(field + padding, text, static_cast<std::size_t>(length));
+    return padding + length;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const FixedField& f) {
+    char field[kFieldCapacity];
+    const int length = FieldText(out, f, field);
     if (length < 0) return out << std::setw(f.width) << f.value;
     out.width(0);
     return out.write(field, length);
+}
+
+ReportLine::~ReportLine() { Flush(); }
+
+ReportLine& ReportLine::operator<<(const FixedField& f) {
+    if (length_ + kFieldCapacity > kCapacity) Flush();
+    const int length = FieldText(out_, f, text_ + length_);
+    if (length >= 0) {
+        length_ += length;
+    } else {
+        Flush();
+        out_ << f;
+    }
+    return *this;
+}
+
+ReportLine& ReportLine::operator<<(const char* text) {
+    Append(text, std::strlen(text));
+    return *this;
+}
+
+ReportLine& ReportLine::operator<<(char c) {
+    Append(&c, 1);
+    return *this;
+}
+
+ReportLine& ReportLine::Blanks(int count) {
+    for (int i = 0; i < count; ++i) Append(" ", 1);
+    return *this;
+}
+
+void ReportLine::Append(const char* text, std::size_t count) {
+    if (length_ + count > static_cast<std::size_t>(kCapacity)) {
+        Flush();
+        out_.write(text, static_cast<std::streamsize>(count));
+        return;
+    }
+    std::memcpy(text_ + length_, text, count);
+    length_ += static_cast<int>(count);
+}
+
+void ReportLine::Flush() {
+    if (length_ > 0) out_.write(text_, length_);
+    length_ = 0;
 }

@@ -1,6 +1,7 @@
 // Fixed-point number fields of the engine's text reports.
 #pragma once
 
+#include <cstddef>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -30,6 +31,33 @@ std::ostream& operator<<(std::ostream& out, const FixedField& f);
 // finite, |value| * 10^precision of 2^63 or more, precision outside 0..9).
 constexpr int kFixedTextCapacity = 32;
 int FixedText(float value, int precision, char* text);
+
+// A line of a report built in memory and handed to the stream in one write
+// when the object ends: the same characters, and the same format left on
+// the stream, as writing each part to the stream in turn. Nothing else may
+// write to the stream while the line lives.
+//   { ReportLine line(out); line << ' ' << FixedField(x, 9, 4) << '\n'; }
+class ReportLine {
+public:
+    explicit ReportLine(std::ostream& out) : out_(out) {}
+    ReportLine(const ReportLine&) = delete;
+    ReportLine& operator=(const ReportLine&) = delete;
+    ~ReportLine();
+
+    ReportLine& operator<<(const FixedField& f);
+    ReportLine& operator<<(const char* text);
+    ReportLine& operator<<(char c);
+    ReportLine& Blanks(int count);
+
+private:
+    static constexpr int kCapacity = 256;
+    void Append(const char* text, std::size_t count);
+    void Flush();
+
+    std::ostream& out_;
+    char text_[kCapacity];
+    int length_ = 0;
+};
 
 // As FixedField, with fewer decimals (down to none) where the number would
 // take more than `room` characters, so that a large value keeps the blank
