@@ -43,7 +43,8 @@ TEST(FixedField, MatchesTheStreamAcrossTheFloatRange) {
         // Every bit pattern is as likely, so every exponent is covered;
         // half the draws are held to the magnitudes reports show.
         float value = FromBits(static_cast<uint32_t>(random()));
-        if (n % 2 == 0) value = std::ldexp(value, -std::ilogb(value) + (n % 40) - 20);
+        if (n % 2 == 0 && std::isnormal(value))
+            value = std::ldexp(value, -std::ilogb(value) + (n % 40) - 20);
         const int precision = n % 10;
         const int width = n % 13;
         ASSERT_EQ(Field(value, width, precision), StreamField(value, width, precision))
