@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -177,6 +178,88 @@ TEST_P(PerformanceLookup, ReturnsTheAnalyticLiftAndDrag) {
     const float cd = (1 - w) * l.content.drag(p.t, p.c, p.re, p.m, lo) +
                      w * l.content.drag(p.t, p.c, p.re, p.m, hi);
     EXPECT_NEAR(l.Perf(2, a), cd, 2e-6f);
+}
+
+// The lookup as nested lerps of single floats: in angle at each grid point
+// around the station, then in t/c, Mach, Reynolds number and camber, in
+// that order; an axis interpolates where its flag is set between distinct
+// grid values. Stored results depend on these operations bit for bit.
+float NestedLerps(const Lookup& l, int set, float a) {
+    const int n = shape_.NALPHA[set - 1];
+    auto angleAt = [&](int i) { return shape_.ALPHADB[i - 1][set - 1]; };
+    int ia = n - 1;
+    for (int i = 1; i < n; ++i)
+        if (a <= angleAt(i + 1)) {
+            ia = i;
+            break;
+        }
+    const auto& d = l.dims.d;
+    auto value = [&](int c, int r, int m, int t, int angle) {
+        const std::size_t at =
+            (set - 1) +
+            d[0] * ((c - 1) +
+                    d[1] * ((r - 1) + d[2] * ((m - 1) + d[3] * ((t - 1) + d[4] * (angle - 1)))));
+        return l.data[at];
+    };
+    auto lerp = [](float v0, float v1, float span, float along) {
+        return v0 + (v1 - v0) / span * along;
+    };
+    struct Axis {
+        int index;
+        bool weighted;
+        float span, along;
+    };
+    auto axis = [&](int index, int bit, const float* grid, float x) {
+        const bool on = (l.flags[1] & bit) != 0 && grid[index] != grid[index - 1];
+        return Axis{index, on, grid[index] - grid[index - 1], x - grid[index - 1]};
+    };
+    const Axis camb = axis(l.ic, 8, shape_.CAMBDB, l.camb[1]);
+    const Axis rey = axis(l.ir, 1, shape_.REYDB, l.rey[1]);
+    const Axis mach = axis(l.im, 2, shape_.MACHDB, l.mach[1]);
+    const Axis tc = axis(l.it, 4, shape_.TCDB, l.tc[1]);
+    auto along = [&](const Axis& x, auto at) {
+        return x.weighted ? lerp(at(x.index), at(x.index + 1), x.span, x.along) : at(x.index);
+    };
+    return along(camb, [&](int c) {
+        return along(rey, [&](int r) {
+            return along(mach, [&](int m) {
+                return along(tc, [&](int t) {
+                    return lerp(value(c, r, m, t, ia), value(c, r, m, t, ia + 1),
+                                angleAt(ia + 1) - angleAt(ia), a - angleAt(ia));
+                });
+            });
+        });
+    });
+}
+
+TEST(PerformanceLookupOrder, EveryValueIsTheNestedLerpsBitForBit) {
+    PolarContent content;
+    // Not multilinear, so that another order of the lerps rounds otherwise.
+    content.lift = [](float t, float c, float re, float m, float a) {
+        return 0.1f * a + 10.0f * c * c - 0.5f * t * m + 1e-7f * re * (1.0f + t) + 0.3f * m * m;
+    };
+    Lookup l(PolarLayout::Performance, content);
+    const struct {
+        float t, c, re, m;
+    } stations[] = {
+        {0.09f, 0.013f, 3.3e5f, 0.21f},   // inside every grid
+        {0.151f, 0.047f, 7.7e5f, 0.66f},  // inside every grid
+        {0.30f, 0.013f, 3.3e5f, 0.21f},   // t/c beyond the grid
+        {0.09f, 0.013f, 5e7f, 0.95f},     // Reynolds and Mach beyond
+        {0.01f, -0.02f, 3.3e5f, 0.66f},   // t/c and camber below
+    };
+    for (const auto& st : stations) {
+        l.Station(st.t, st.c, st.re, st.m);
+        for (float deg : {-9.3f, -5.1f, 0.7f, 3.9f, 11.2f}) {
+            for (int set : {1, 2}) {
+                const float got = l.Perf(set, deg * kRad);
+                const float want = NestedLerps(l, set, deg * kRad);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                    << "set " << set << " t/c " << st.t << " alpha " << deg << ": " << got
+                    << " != " << want;
+            }
+        }
+    }
 }
 
 TEST(PerformanceLookupClamp, ValuesBeyondTheGridUseTheEndValuesWithFlagsCleared) {

@@ -125,15 +125,16 @@ void writeWakeTable(std::ostream& out, const PointResult& p, const PerfStations&
         const float axial = p.tipSpeedScaled ? freeStream + s.ua[i] : 1.0f + s.ua[i];
         const float swirl =
             std::fabs(axial) <= 0.0001f ? 90.0f : std::atan(s.ut[i] / axial) * degree;
-        out << ' ' << FixedField(s.x[i], 9, 4) << ' ' << FixedField(gspec_.BETAG[i] * degree, 9, 2)
-            << ' ' << FixedField(swirl, 9, 4) << ' ' << FixedField(s.ua[i], 9, 4) << ' '
-            << FixedField(s.ut[i], 9, 4) << ' '
-            << FixedField(liftToDrag(s.cl[section], s.cd[section]), 9, 4) << ' ';
+        ReportLine line(out);
+        line << ' ' << FixedField(s.x[i], 9, 4) << ' ' << FixedField(gspec_.BETAG[i] * degree, 9, 2)
+             << ' ' << FixedField(swirl, 9, 4) << ' ' << FixedField(s.ua[i], 9, 4) << ' '
+             << FixedField(s.ut[i], 9, 4) << ' '
+             << FixedField(liftToDrag(s.cl[section], s.cd[section]), 9, 4) << ' ';
         if (end)
-            out << std::string(9, ' ');
+            line.Blanks(9);
         else
-            out << FixedField(s.mach[i], 9, 4);
-        out << '\n';
+            line << FixedField(s.mach[i], 9, 4);
+        line << '\n';
     }
 }
 
@@ -143,10 +144,11 @@ void writeSectionTable(std::ostream& out, const PerfStations& s, int num, float 
     out << "\n\n     X        REY          CL      ALPHA     MAXCL    THRUST    TORQUE\n";
     for (int i = 1; i <= num - 1; ++i) {
         const float limit = showMaximum ? s.clMax[i] : s.clMin[i];
-        out << ' ' << FixedField(s.x[i], 8, 4) << ' ' << FixedField(s.reynolds[i], 10, 1) << ' '
-            << FixedField(s.cl[i], 9, 3) << ' ' << FixedField(s.alpha[i] * degree, 9, 3) << ' '
-            << FixedField(limit, 9, 3) << ' ' << FixedField(s.thrustGrad[i] * 1000.0f, 9, 4) << ' '
-            << FixedField(s.torqueGrad[i] * 1000.0f, 9, 4) << '\n';
+        ReportLine line(out);
+        line << ' ' << FixedField(s.x[i], 8, 4) << ' ' << FixedField(s.reynolds[i], 10, 1) << ' '
+             << FixedField(s.cl[i], 9, 3) << ' ' << FixedField(s.alpha[i] * degree, 9, 3) << ' '
+             << FixedField(limit, 9, 3) << ' ' << FixedField(s.thrustGrad[i] * 1000.0f, 9, 4) << ' '
+             << FixedField(s.torqueGrad[i] * 1000.0f, 9, 4) << '\n';
     }
 }
 

@@ -1,9 +1,11 @@
 #include "compute/lifting_line/induct.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/float_lanes.h"
 #include "compute/lifting_line/grid_radius.h"
 
 namespace {
@@ -72,33 +74,72 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
 
 // Leading terms of the large-order expansion of the Bessel-function sums;
 // good to 10 % of the factor + 0.02 for B >= 2 (tests/induction_reference_test).
-// The general asymptotic form of the induction factors.
-InductionPair GeneralHelix(float p, const VortexPitch& v, float B) {
-    const float s = v.k / p;
-    const float U1 = std::sqrt(1.0f + s * s);
-    // Small arguments use the series of sqrt(1 + z^2) - 1; the test is on the
-    // magnitude, as the pitch angle (and with it k and s) may be negative.
-    const float m1 = std::fabs(s) < kSeriesArgument ? s * s / 2.0f : U1 - 1.0f;
-    float U = U1 - v.A1 - 0.5f * std::log((U1 + 1.0f) * v.m2 / (v.A1plus1 * m1));
-    if (p > 1.0f) U = -U;
-    const float D = B * U;
-    double e;
-    if (std::fabs(D) <= kExponentCap)
-        e = std::exp(static_cast<double>(D)) - 1.0;
-    else
-        e = D > 0.0f ? std::exp(20.0) - 1.0 : std::exp(-20.0) - 1.0;
-    const float E = static_cast<float>(e);
-    // The exact (Biot-Savart) factors call for the opposite sign of F (then the
-    // form is good to 3 %); kept: stored designs and analyses depend on it.
-    float F = v.fFactor * std::log(1.0f + 1.0f / E);
-    if (p > 1.0f) F = -F;
-    const float I = std::sqrt(v.A1 / U1) * (1.0f / E + F);
-    InductionPair r;
-    const float J1 = B * s * (p - 1.0f);
-    r.axial = p <= 1.0f ? -J1 * I : J1 * (I + 1.0f);
-    const float J2 = B * (p - 1.0f);
-    r.tangential = p <= 1.0f ? -J2 * (I + 1.0f) : J2 * I;
-    return r;
+// The general asymptotic form of the induction factors, for a batch of
+// pairs: every pair undergoes the single-precision operations of the
+// one-pair form in their order, so each pair's factors are those it has
+// alone. The arithmetic runs on kLanes pairs at once and the logarithms
+// and exponentials pair after pair in loops of their own, so that the
+// pairs' long chains of dependent operations overlap instead of queueing.
+constexpr int kBatch = 64;  // pairs per batch, a multiple of kLanes
+
+// One batch of at most kBatch pairs, its size rounded up to whole lanes:
+// the pairs' inputs, then their intermediate and final values.
+struct alignas(sizeof(Lanes)) HelixBatch {
+    float p[kBatch], k[kBatch], A1[kBatch], m2[kBatch], A1plus1[kBatch], fFactor[kBatch];
+    float s[kBatch], U1[kBatch], logOf[kBatch], E[kBatch];
+    float axial[kBatch], tangential[kBatch];
+};
+
+void GeneralHelix(HelixBatch& b, int size, float B) {
+    const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Lanes one = zero + 1.0f;
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes s = LoadLanes(&b.k[j]) / LoadLanes(&b.p[j]);
+        const Lanes U1 = SqrtLanes(1.0f + s * s);
+        // Small arguments use the series of sqrt(1 + z^2) - 1; the test is on
+        // the magnitude, as the pitch angle (and with it k and s) may be
+        // negative.
+        const Lanes magnitude = s < zero ? -s : s;
+        const Lanes m1 = magnitude < zero + kSeriesArgument ? s * s / 2.0f : U1 - 1.0f;
+        StoreLanes(s, &b.s[j]);
+        StoreLanes(U1, &b.U1[j]);
+        StoreLanes((U1 + 1.0f) * LoadLanes(&b.m2[j]) / (LoadLanes(&b.A1plus1[j]) * m1),
+                   &b.logOf[j]);
+    }
+    for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes p = LoadLanes(&b.p[j]);
+        Lanes U = LoadLanes(&b.U1[j]) - LoadLanes(&b.A1[j]) - 0.5f * LoadLanes(&b.logOf[j]);
+        U = p > one ? -U : U;
+        StoreLanes(B * U, &b.E[j]);  // D, the exponent
+    }
+    for (int j = 0; j < size; ++j) {
+        const float D = b.E[j];
+        double e;
+        if (std::fabs(D) <= kExponentCap)
+            e = std::exp(static_cast<double>(D)) - 1.0;
+        else
+            e = D > 0.0f ? std::exp(20.0) - 1.0 : std::exp(-20.0) - 1.0;
+        b.E[j] = static_cast<float>(e);
+    }
+    for (int j = 0; j < size; j += kLanes)
+        StoreLanes(1.0f + 1.0f / LoadLanes(&b.E[j]), &b.logOf[j]);
+    for (int j = 0; j < size; ++j) b.logOf[j] = std::log(b.logOf[j]);
+    for (int j = 0; j < size; j += kLanes) {
+        const Lanes p = LoadLanes(&b.p[j]);
+        const Lanes s = LoadLanes(&b.s[j]);
+        const Lanes E = LoadLanes(&b.E[j]);
+        // The exact (Biot-Savart) factors call for the opposite sign of F
+        // (then the form is good to 3 %); kept: stored designs and analyses
+        // depend on it.
+        Lanes F = LoadLanes(&b.fFactor[j]) * LoadLanes(&b.logOf[j]);
+        F = p > one ? -F : F;
+        const Lanes I = SqrtLanes(LoadLanes(&b.A1[j]) / LoadLanes(&b.U1[j])) * (1.0f / E + F);
+        const Lanes J1 = B * s * (p - 1.0f);
+        StoreLanes(p <= one ? -J1 * I : J1 * (I + 1.0f), &b.axial[j]);
+        const Lanes J2 = B * (p - 1.0f);
+        StoreLanes(p <= one ? -J2 * (I + 1.0f) : J2 * I, &b.tangential[j]);
+    }
 }
 
 }  // namespace
@@ -141,35 +182,41 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle, f
 InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nblade, float* ratio) {
     const float B = static_cast<float>(nblade);
     InductionPair r;
-    if (std::fabs(xc) <= kAxisRadius) {
-        if (std::fabs(xv) > kAxisRadius) {
+    switch (FormOfPair(xc, xv, v, ratio)) {
+        case InductionForm::ControlOnAxis:
             r.axial = B / v.tanBeta;
             r.tangential = 0.0f;
             return r;
+        case InductionForm::VortexOnAxis:
+            r.axial = 0.0f;
+            r.tangential = B;
+            return r;
+        case InductionForm::BladeNormal:
+            return BladeNormal(xv / xc, v, B, nblade);
+        case InductionForm::FlatHelix:
+            return FlatHelix(xv / xc, v, B);
+        case InductionForm::General: {
+            const float p = xv / xc;
+            const VortexPitch* pitch = &v;
+            GeneralFormFactors(1, &p, &pitch, nblade, &r);
+            return r;
         }
-    } else if (std::fabs(xv) <= kAxisRadius) {
-        r.axial = 0.0f;
-        r.tangential = B;
-        return r;
-    } else {
-        const float p = xv / xc;
-        *ratio = p;
-        if (std::fabs(p - 1.0f) > kCoincidentRatio) {
-            if (v.delta <= kBladeNormalBand) return BladeNormal(p, v, B, nblade);
-            // Within the band below the limit, the flat-helix form weighs in
-            // linearly from 0 at the limit to 1 at the band's lower edge.
-            const float below = kFlatHelixPitch - std::fabs(v.betai);
-            if (v.branchBand > 0.0f && below > 0.0f && below < v.branchBand) {
-                const float w = below / v.branchBand;
-                const InductionPair flat = FlatHelix(p, v, B);
-                const InductionPair general = GeneralHelix(p, v, B);
-                r.axial = w * flat.axial + (1.0f - w) * general.axial;
-                r.tangential = w * flat.tangential + (1.0f - w) * general.tangential;
-                return r;
-            }
-            if (std::fabs(v.betai) < kFlatHelixPitch) return FlatHelix(p, v, B);
-            return GeneralHelix(p, v, B);
+        case InductionForm::FlatGeneralBlend: {
+            // Within the band below the flat-helix limit, the flat-helix form
+            // weighs in linearly from 0 at the limit to 1 at the band's lower
+            // edge.
+            const float p = xv / xc;
+            const float w = (kFlatHelixPitch - std::fabs(v.betai)) / v.branchBand;
+            const InductionPair flat = FlatHelix(p, v, B);
+            InductionPair general;
+            const VortexPitch* pitch = &v;
+            GeneralFormFactors(1, &p, &pitch, nblade, &general);
+            r.axial = w * flat.axial + (1.0f - w) * general.axial;
+            r.tangential = w * flat.tangential + (1.0f - w) * general.tangential;
+            return r;
         }
+        case InductionForm::Coincident:
+            break;
     }
     // For beta < 0 this limit has the sign opposite to its neighbours' factors;
     // kept as it is: stored designs and analyses depend on it bit for bit.
@@ -177,6 +224,30 @@ InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nbl
     r.axial = v.cosBeta;
     r.tangential = v.sinBeta;
     return r;
+}
+
+void GeneralFormFactors(int count, const float* p, const VortexPitch* const* pitch, int nblade,
+                        InductionPair* factors) {
+    const float B = static_cast<float>(nblade);
+    HelixBatch batch;
+    for (int first = 0; first < count; first += kBatch) {
+        const int n = std::min(kBatch, count - first);
+        // The lanes beyond the last pair repeat the batch's first pair.
+        const int size = (n + kLanes - 1) / kLanes * kLanes;
+        for (int j = 0; j < size; ++j) {
+            const int from = first + (j < n ? j : 0);
+            const VortexPitch& v = *pitch[from];
+            batch.p[j] = p[from];
+            batch.k[j] = v.k;
+            batch.A1[j] = v.A1;
+            batch.m2[j] = v.m2;
+            batch.A1plus1[j] = v.A1plus1;
+            batch.fFactor[j] = v.fFactor;
+        }
+        GeneralHelix(batch, size, B);
+        for (int j = 0; j < n; ++j)
+            factors[first + j] = InductionPair{batch.axial[j], batch.tangential[j]};
+    }
 }
 
 int induct_(float* phic, float* phiv, int* type, float* result) {

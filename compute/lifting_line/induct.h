@@ -10,6 +10,10 @@
 // one-factor entry induct_.
 #pragma once
 
+#include <cmath>
+
+#include "compute/base/engine_constants.h"
+
 // The pitch of the trailing vortex leaving one grid point.
 struct VortexPitch {
     float betai = 0;  // hydrodynamic pitch angle (radians), as given or from LAMW
@@ -49,6 +53,41 @@ struct InductionPair {
 };
 InductionPair InductionFactors(float xc, float xv, const VortexPitch& pitch, int nblade,
                                float* ratio);
+
+// The form that gives InductionFactors' result for a pair of points; *ratio
+// as there.
+enum class InductionForm {
+    ControlOnAxis,  // the control point on the axis, the vortex off it
+    VortexOnAxis,
+    Coincident,   // the same point (or both on the axis)
+    BladeNormal,  // a helix close to the blade normal
+    FlatHelix,    // a very flat helix
+    General,      // the general asymptotic form
+    // Within VortexPitch::branchBand below the flat-helix limit: the two
+    // forms blended.
+    FlatGeneralBlend,
+};
+inline InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float* ratio) {
+    if (std::fabs(xc) <= kAxisRadius)
+        return std::fabs(xv) > kAxisRadius ? InductionForm::ControlOnAxis
+                                           : InductionForm::Coincident;
+    if (std::fabs(xv) <= kAxisRadius) return InductionForm::VortexOnAxis;
+    const float p = xv / xc;
+    *ratio = p;
+    if (std::fabs(p - 1.0f) <= kCoincidentRatio) return InductionForm::Coincident;
+    if (v.delta <= kBladeNormalBand) return InductionForm::BladeNormal;
+    const float below = kFlatHelixPitch - std::fabs(v.betai);
+    if (v.branchBand > 0.0f && below > 0.0f && below < v.branchBand)
+        return InductionForm::FlatGeneralBlend;
+    if (std::fabs(v.betai) < kFlatHelixPitch) return InductionForm::FlatHelix;
+    return InductionForm::General;
+}
+
+// InductionFactors of `count` pairs of the general form at once, pair j
+// given by its ratio p[j] = xv / xc and its vortex's pitch *pitch[j], into
+// factors[j]: each the same value as InductionFactors gives the pair alone.
+void GeneralFormFactors(int count, const float* p, const VortexPitch* const* pitch, int nblade,
+                        InductionPair* factors);
 
 // Induction factor at the control point of grid angle *phic due to the
 // trailing vortex leaving grid angle *phiv; *type 1 axial, 2 tangential.

@@ -116,13 +116,36 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
     static_assert(2 * kMaxUnknowns <= kRhsBlock, "one block holds both factors of every point");
     const int tangentialColumn = N + 1;
     float factors[kMaxUnknowns][kRhsBlock] = {};
+    // The pairs of the general form (nearly all) are gathered and taken
+    // together, the others one by one.
     float ratio = geom.XRATIO;
+    int general = 0;
+    float generalRatio[kMaxUnknowns * kMaxUnknowns] = {};
+    const VortexPitch* generalPitch[kMaxUnknowns * kMaxUnknowns] = {};
+    int generalPlace[kMaxUnknowns * kMaxUnknowns][2];
     for (int m = 0; m <= N; ++m) {
         for (int i = 0; i <= N; ++i) {
-            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &ratio);
+            if (FormOfPair(x[m], x[i], pitch[i], &ratio) == InductionForm::General) {
+                generalRatio[general] = ratio;
+                generalPitch[general] = &pitch[i];
+                generalPlace[general][0] = m;
+                generalPlace[general][1] = i;
+                ++general;
+                continue;
+            }
+            float unused = 0.0f;
+            const InductionPair pair = InductionFactors(x[m], x[i], pitch[i], nblade, &unused);
             factors[i][m] = pair.axial;
             factors[i][tangentialColumn + m] = pair.tangential;
         }
+    }
+    InductionPair generalFactors[kMaxUnknowns * kMaxUnknowns];
+    GeneralFormFactors(general, generalRatio, generalPitch, nblade, generalFactors);
+    for (int g = 0; g < general; ++g) {
+        const int m = generalPlace[g][0];
+        const int i = generalPlace[g][1];
+        factors[i][m] = generalFactors[g].axial;
+        factors[i][tangentialColumn + m] = generalFactors[g].tangential;
     }
     // As the factor routine leaves them after the last pair.
     geom.BETAI = pitch[N].betai;
@@ -154,13 +177,14 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
             // The cosine sums grow by one term per harmonic, in the same order.
             float cosSum = 0.0f;
             cosSum += g[0] * tables.CTAB[0][m];
+            // pi / sin(phi_m), the first factor of every coefficient.
+            const float scale = geom.PI / tables.STAB[1][m];
             for (int n = 1; n <= M; ++n) {
                 cosSum += g[n] * tables.CTAB[n][m];
                 float sinSum = 0.0f;
                 for (int k = n + 1; k <= M; ++k) sinSum += sinTerm[k];
                 tables.HMAT[t - 1][m][n] =
-                    geom.PI / tables.STAB[1][m] *
-                    (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
+                    scale * (tables.STAB[n][m] * cosSum + tables.CTAB[n][m] * sinSum);
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_state.h"
+#include "compute/base/float_lanes.h"
 
 namespace {
 
@@ -212,9 +213,9 @@ Axis make_axis(int index, bool bitSet, int dim, const float* grid, const int32_t
     return a;
 }
 
-// lerp(v[0], v[1], g0, g1, x) of the axis.
-float collapse(const float* v, const Axis& a) {
-    return a.weighted ? v[0] + (v[1] - v[0]) / a.span * a.along : v[0];
+// lerp(v0, v1, g0, g1, x) of the axis.
+float collapse(float v0, float v1, const Axis& a) {
+    return a.weighted ? v0 + (v1 - v0) / a.span * a.along : v0;
 }
 
 }  // namespace
@@ -248,16 +249,6 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
     const std::size_t angle0 = extent != 0 ? angleOffset(ia) : 0;
     const std::size_t angle1 = extent != 0 && angles >= 2 ? angleOffset(ia + 1) : 0;
     auto element = [&](std::size_t linear) { return linear < extent ? polarData[linear] : 0.0f; };
-    // lerp over the angle interval, its differences taken once.
-    const bool flat = a1 == a0;
-    const float span = a1 - a0;
-    const float along = a - a0;
-    auto inAngle = [&](std::size_t base) {
-        if (angles == 0) return 0.0f;
-        const float v0 = element(base + angle0);
-        if (angles == 1 || flat) return v0;
-        return v0 + (element(base + angle1) - v0) / span * along;
-    };
 
     // The offsets of the grid points of each axis, taken once.
     std::size_t cambOffset[2], reyOffset[2], machOffset[2], tcOffset[2];
@@ -268,26 +259,44 @@ float Get_Performance_CLCD::get_perf_CLCD(const int& station, const float& alpha
         tcOffset[g] = axisOffset(4, tc.index + g);
     }
 
-    // Collapse t/c, then Mach, then Reynolds, then camber.
+    // The table's values at both angles at the 16 grid points around the
+    // station, at [t][m][r][c] of the t/c, Mach, Reynolds and camber grid
+    // points 0 or 1 (those of an axis that does not interpolate are read
+    // but not used), so that every collapse below pairs whole lanes.
     const std::size_t setOffset = axisOffset(0, set);
-    float byCamb[2] = {0.0f, 0.0f};
-    for (int c = 0; c < camb.count; ++c) {
-        const std::size_t atCamb = setOffset + cambOffset[c];
-        float byRey[2] = {0.0f, 0.0f};
-        for (int r = 0; r < rey.count; ++r) {
-            const std::size_t atRey = atCamb + reyOffset[r];
-            float byMach[2] = {0.0f, 0.0f};
-            for (int m = 0; m < mach.count; ++m) {
-                const std::size_t atMach = atRey + machOffset[m];
-                float byTc[2] = {0.0f, 0.0f};
-                for (int t = 0; t < tc.count; ++t) byTc[t] = inAngle(atMach + tcOffset[t]);
-                byMach[m] = collapse(byTc, tc);
-            }
-            byRey[r] = collapse(byMach, mach);
-        }
-        byCamb[c] = collapse(byRey, rey);
+    float low[4 * kLanes], high[4 * kLanes];
+    for (int t = 0; t < 2; ++t)
+        for (int m = 0; m < 2; ++m)
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 2; ++c) {
+                    const std::size_t base =
+                        setOffset + cambOffset[c] + reyOffset[r] + machOffset[m] + tcOffset[t];
+                    const int at = ((t * 2 + m) * 2 + r) * 2 + c;
+                    low[at] = element(base + angle0);
+                    high[at] = angles >= 2 ? element(base + angle1) : 0.0f;
+                }
+    // Linear in the angle, then t/c, then Mach, four combinations a lane
+    // group; each lane takes the operations of its combination's own lerp.
+    Lanes inAngle[4];
+    for (int q = 0; q < 4; ++q) {
+        const Lanes v0 = LoadLanes(&low[q * kLanes]);
+        if (angles == 0)
+            inAngle[q] = Lanes{0.0f, 0.0f, 0.0f, 0.0f};  // no angles: the value is 0
+        else if (angles == 1 || a1 == a0)
+            inAngle[q] = v0;
+        else
+            inAngle[q] = LerpLanes(v0, LoadLanes(&high[q * kLanes]), a1 - a0, a - a0);
     }
-    float result = collapse(byCamb, camb);
+    Lanes byTc[2];  // [m], lanes [r][c]
+    for (int m = 0; m < 2; ++m)
+        byTc[m] =
+            tc.weighted ? LerpLanes(inAngle[m], inAngle[2 + m], tc.span, tc.along) : inAngle[m];
+    const Lanes byMach =
+        mach.weighted ? LerpLanes(byTc[0], byTc[1], mach.span, mach.along) : byTc[0];
+    // Then Reynolds and camber.
+    const float byRey[2] = {collapse(byMach[0], byMach[2], rey),
+                            collapse(byMach[1], byMach[3], rey)};
+    float result = collapse(byRey[0], byRey[1], camb);
 
     if (beyond && amax < kPostStallZeroLift) {
         if (set == 1)
