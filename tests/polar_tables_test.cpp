@@ -75,6 +75,29 @@ float Element(const Loaded& l, PolarLayout layout, int s, int t, int c, int r, i
     return l.data[k];
 }
 
+// Every lift and drag coefficient of `content` at its place in `l`.
+void ExpectEveryCoefficientInPlace(const Loaded& l, PolarLayout layout,
+                                   const PolarContent& content) {
+    const auto n = [](const std::vector<float>& axis) { return static_cast<int>(axis.size()); };
+    for (int t = 1; t <= n(content.tc); ++t)
+        for (int c = 1; c <= n(content.camb); ++c)
+            for (int r = 1; r <= n(content.rey); ++r)
+                for (int m = 1; m <= n(content.mach); ++m) {
+                    const float tc = content.tc[t - 1], cb = content.camb[c - 1],
+                                re = content.rey[r - 1], ma = content.mach[m - 1];
+                    for (int a = 1; a <= n(content.liftDeg); ++a)
+                        ASSERT_EQ(Element(l, layout, 1, t, c, r, m, a),
+                                  content.lift(tc, cb, re, ma, content.liftDeg[a - 1]))
+                            << "t/c, camber, Re, Mach, angle " << t << "," << c << "," << r << ","
+                            << m << "," << a;
+                    for (int a = 1; a <= n(content.dragDeg); ++a)
+                        ASSERT_EQ(Element(l, layout, 2, t, c, r, m, a),
+                                  content.drag(tc, cb, re, ma, content.dragDeg[a - 1]))
+                            << "t/c, camber, Re, Mach, angle " << t << "," << c << "," << r << ","
+                            << m << "," << a;
+                }
+}
+
 }  // namespace
 
 class PolarTablesLayout : public ::testing::TestWithParam<PolarLayout> {};
@@ -92,19 +115,48 @@ TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
     const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
     ASSERT_EQ(except_, 0) << files.Output();
     EXPECT_FALSE(POLAR_FILE.is_open());
-    for (int t = 1; t <= 3; ++t)
-        for (int c = 1; c <= 4; ++c)
-            for (int r = 1; r <= 2; ++r)
-                for (int m = 1; m <= 3; ++m) {
-                    const float tc = content.tc[t - 1], cb = content.camb[c - 1],
-                                re = content.rey[r - 1], ma = content.mach[m - 1];
-                    for (int a = 1; a <= 6; ++a)
-                        ASSERT_EQ(Element(l, GetParam(), 1, t, c, r, m, a),
-                                  content.lift(tc, cb, re, ma, content.liftDeg[a - 1]));
-                    for (int a = 1; a <= 4; ++a)
-                        ASSERT_EQ(Element(l, GetParam(), 2, t, c, r, m, a),
-                                  content.drag(tc, cb, re, ma, content.dragDeg[a - 1]));
-                }
+    ExpectEveryCoefficientInPlace(l, GetParam(), content);
+}
+
+TEST_P(PolarTablesLayout, LargeDatabaseWithOddRowAnglesLoadsWhole) {
+    // Larger than the reader's buffer, with one set and t/c ratio's records
+    // larger than it too, so that the file is read in several pieces. The
+    // angles stored in the rows are not used; a few records carry ones that
+    // the whole-record check refuses, so that those records are read row by
+    // row among records copied together: first and last of the file, and
+    // one inside a set 2 group (its groups are small, several to a piece
+    // of the file).
+    EngineFiles files;
+    PolarContent content;
+    content.mach = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+    content.rey.clear();
+    for (int r = 0; r < 13; ++r) content.rey.push_back(1e5f * static_cast<float>(1 + r));
+    content.camb = {0.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f};
+    content.liftDeg.clear();
+    for (int a = 0; a < 30; ++a) content.liftDeg.push_back(static_cast<float>(a - 10));
+    content.dragDeg = content.liftDeg;
+    content.dragDeg.resize(8);
+    const std::size_t rows[2] = {content.liftDeg.size(), content.dragDeg.size()};
+    const std::size_t rowItems = 1 + content.mach.size();
+    const std::size_t perSet = content.tc.size() * content.camb.size() * content.rey.size();
+    ASSERT_GT(content.camb.size() * content.rey.size() * 4 * (3 + rows[0] * rowItems),
+              BinaryFile::kChunkBytes);
+    Bytes bytes = Build(content);
+    const std::size_t set2 = FirstRecordItem(content) + perSet * (3 + rows[0] * rowItems);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::size_t item;
+        float angle;
+    } odd[] = {
+        {FirstRecordItem(content) + 3, 1e30f},
+        {set2 + 150 * (3 + rows[1] * rowItems) + 3 + 7 * rowItems, nan},
+        {bytes.data.size() / 4 - rowItems, -std::numeric_limits<float>::infinity()},
+    };
+    for (const auto& o : odd) bytes.SetFloat(o.item, o.angle);
+    files.Open(bytes);
+    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    ASSERT_EQ(except_, 0) << files.Output();
+    ExpectEveryCoefficientInPlace(l, GetParam(), content);
 }
 
 TEST_P(PolarTablesLayout, ReynoldsKeyOneUnitInTheLastPlaceOffStopsWithStatus4) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
 #include "compute/polar/polar_tables_cache.h"
+#include "compute/polar/table_memory.h"
 #include "compute/rdhead.h"
 
 thread_local PolarLayout polar_layout = PolarLayout::None;
@@ -188,87 +188,65 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
     return true;
 }
 
-// Where the records read from the file's buffer are, by set, t/c, camber
-// and Reynolds index (from 0); null for a record already in the table.
-class PendingRecords {
-public:
-    static constexpr std::size_t kRowsAhead = 4;
-
-    explicit PendingRecords(const Shape& grid)
-        : grid_(grid),
-          perSet_(static_cast<std::size_t>(grid.NTC) * static_cast<std::size_t>(grid.NCAMB) *
-                  static_cast<std::size_t>(grid.NREY)),
-          at_(2 * perSet_, nullptr) {}
-    bool any() const { return any_; }
-    void note(int set, int32_t it, int32_t ic, int32_t ir, const unsigned char* record) {
-        at_[index(set, it, ic, ir)] = record;
-        any_ = true;
-    }
-    // Copies the coefficients of every noted record into `data` (strides
-    // s3..s6 of the layout) and forgets them. The table is written in its
-    // own order, a slab of one t/c ratio and one angle after the other, so
-    // that the stores run through memory while the loads stay within the
-    // few hundred kilobytes of one t/c ratio's records; copying record by
-    // record stored every coefficient far from the one before.
-    void copy(bool perf, float* data, std::size_t s3, std::size_t s4, std::size_t s5,
-              std::size_t s6) {
-        // Everything in locals: the stores into the table must not make the
-        // compiler read the grid and the record list again for each item.
-        const std::size_t ncamb = static_cast<std::size_t>(grid_.NCAMB);
-        const std::size_t nrey = static_cast<std::size_t>(grid_.NREY);
-        const std::size_t ntc = static_cast<std::size_t>(grid_.NTC);
-        const std::size_t n2 = perf ? ncamb : static_cast<std::size_t>(grid_.NMACH);
-        const std::size_t n4 = perf ? static_cast<std::size_t>(grid_.NMACH) : ncamb;
-        const int32_t nalpha1 = grid_.NALPHA[0], nalpha2 = grid_.NALPHA[1];
-        const int32_t nangles = std::max(nalpha1, nalpha2);
-        const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(grid_.NMACH));
-        const unsigned char* const* lift = at_.data();
-        const unsigned char* const* drag = lift + perSet_;
-        for (std::size_t it = 0; it < ntc; ++it, lift += ncamb * nrey, drag += ncamb * nrey)
-            for (int32_t ia = 0; ia < nangles; ++ia) {
-                const bool hasLift = ia < nalpha1, hasDrag = ia < nalpha2;
-                // Items of angle row ia of a record: its angle, then the
-                // coefficients.
-                const std::size_t row = static_cast<std::size_t>(ia) * rowBytes + 4;
-                float* const slab = data + it * s5 + static_cast<std::size_t>(ia) * s6;
-                // Each record is read one row further per angle: fetch the
-                // rows a few angles ahead, which the hardware does not guess
-                // from a hundred interleaved walks.
-                const std::size_t ahead = row + kRowsAhead * rowBytes;
-                for (std::size_t k = 0; k < ncamb * nrey; ++k) {
-                    if (lift[k] != nullptr) __builtin_prefetch(lift[k] + ahead);
-                    if (drag[k] != nullptr) __builtin_prefetch(drag[k] + ahead);
-                }
-                for (std::size_t i4 = 0; i4 < n4; ++i4)
-                    for (std::size_t ir = 0; ir < nrey; ++ir) {
-                        float* out = slab + i4 * s4 + ir * s3;
-                        for (std::size_t i2 = 0; i2 < n2; ++i2, out += 2) {
-                            const std::size_t k = (perf ? i2 : i4) * nrey + ir;
-                            const std::size_t at = row + 4 * (perf ? i4 : i2);
-                            if (hasLift && lift[k] != nullptr) std::memcpy(out, lift[k] + at, 4);
-                            if (hasDrag && drag[k] != nullptr)
-                                std::memcpy(out + 1, drag[k] + at, 4);
-                        }
-                    }
-            }
-        std::fill(at_.begin(), at_.end(), nullptr);
-        any_ = false;
-    }
-
-private:
-    std::size_t index(int set, int32_t it, int32_t ic, int32_t ir) const {
-        return static_cast<std::size_t>(set - 1) * perSet_ +
-               (static_cast<std::size_t>(it) * static_cast<std::size_t>(grid_.NCAMB) +
-                static_cast<std::size_t>(ic)) *
-                   static_cast<std::size_t>(grid_.NREY) +
-               static_cast<std::size_t>(ir);
-    }
-
-    const Shape& grid_;
-    std::size_t perSet_;
-    std::vector<const unsigned char*> at_;
-    bool any_ = false;
+// Where the coefficients of one set go in the table: the strides of the
+// camber, Reynolds, Mach and angle axes (0-based indices).
+struct TableStrides {
+    std::size_t camber, reynolds, mach, angle;
 };
+
+// Copies the coefficients of one record (`nalpha` rows of an angle and
+// `nmach` coefficients each, as stored in the file) to their places in the
+// table, `values` being the place of its first angle's first coefficient.
+void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, float* values,
+                const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    for (int32_t ia = 0; ia < nalpha; ++ia, values += to.angle) {
+        const unsigned char* row = record + static_cast<std::size_t>(ia) * rowBytes + 4;
+        for (int32_t im = 0; im < nmach; ++im)
+            std::memcpy(values + static_cast<std::size_t>(im) * to.mach, row + 4 * im, 4);
+    }
+}
+
+// Copies the records of one set and t/c ratio (`records`, camber index
+// major and Reynolds index minor as in the file) into the table, whose part
+// for that set and t/c ratio starts at `group`. The table is written in its
+// own order, the axis of the smallest stride innermost, so that the stores
+// run through memory; the loads stay within the group's records, a hundred
+// kilobytes just read and checked. Copying record by record stored every
+// coefficient far from the one before and took most of a load's time. A
+// null record was read row by row into the table already.
+void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey, int32_t nmach,
+               int32_t nalpha, float* group, const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const auto n = [](int32_t count) { return static_cast<std::size_t>(count); };
+    for (std::size_t ia = 0; ia < n(nalpha); ++ia) {
+        float* const slab = group + ia * to.angle;
+        const std::size_t row = ia * rowBytes + 4;
+        if (to.mach < to.camber) {
+            // Design order: Mach fastest, a record's row as it stands.
+            for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+                    const unsigned char* record = records[ic * n(nrey) + ir];
+                    if (record == nullptr) continue;
+                    const unsigned char* from = record + row;
+                    float* out = slab + ic * to.camber + ir * to.reynolds;
+                    for (std::size_t im = 0; im < n(nmach); ++im)
+                        std::memcpy(out + im * to.mach, from + 4 * im, 4);
+                }
+        } else {
+            // Analysis order: camber fastest, one item of each record.
+            for (std::size_t im = 0; im < n(nmach); ++im)
+                for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+                    float* out = slab + im * to.mach + ir * to.reynolds;
+                    const std::size_t at = row + 4 * im;
+                    for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
+                        const unsigned char* record = records[ic * n(nrey) + ir];
+                        if (record != nullptr) std::memcpy(out + ic * to.camber, record + at, 4);
+                    }
+                }
+        }
+    }
+}
 
 // Reads both sets from `file` into `data`; `perf` selects the axis order.
 // Every failure clears the whole array, so that no partial table is ever
@@ -303,20 +281,26 @@ private:
                       s6 = s5 * d[4];
     const std::size_t camb = perf ? s2 : s4, rey = s3, mach = perf ? s4 : s2, tc = s5;
 
+    const TableStrides to{camb, rey, mach, s6};
+
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
-    // Records checked whole in the file's buffer are copied into the table
-    // after all (or before the buffer may be read into again).
-    PendingRecords pending(grid);
+    // The checked records of one set and t/c ratio, copied into the table
+    // together once the last is checked.
+    std::vector<const unsigned char*> group(static_cast<std::size_t>(grid.NCAMB) *
+                                            static_cast<std::size_t>(grid.NREY));
     for (int set = 1; set <= 2; ++set) {
         const int32_t nalpha = grid.NALPHA[set - 1];
         const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
-        const std::size_t recordBytes = 12 + rowBytes * static_cast<std::size_t>(nalpha);
-        for (int32_t it = 1; it <= grid.NTC; ++it)
+        const std::size_t groupBytes =
+            group.size() * (12 + rowBytes * static_cast<std::size_t>(std::max(nalpha, 0)));
+        for (int32_t it = 1; it <= grid.NTC; ++it) {
+            // With the whole group in the buffer, no record read in it moves
+            // the ones before; else (the file ends early) each record is
+            // copied on its own.
+            const bool grouped = file.ensure(groupBytes);
             for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
                 for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
-                    if (pending.any() && file.buffered() < recordBytes)
-                        pending.copy(perf, data, s3, s4, s5, s6);
                     float key[3] = {0.0f, 0.0f, 0.0f};
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
@@ -353,14 +337,21 @@ private:
                                     << "\n";
                         return fail(4);
                     };
-                    // A whole record in the buffer is checked in one pass and
-                    // copied later; a record that fails the check is read
-                    // row by row below, which finds the first bad item.
+                    // A whole record is checked in one pass and copied; a
+                    // record that fails the check is read row by row below,
+                    // which finds the first bad item.
                     const unsigned char* record =
                         file.take(rowBytes * static_cast<std::size_t>(nalpha));
+                    const unsigned char*& noted = group[static_cast<std::size_t>(ic - 1) *
+                                                            static_cast<std::size_t>(grid.NREY) +
+                                                        static_cast<std::size_t>(ir - 1)];
+                    noted = nullptr;
                     if (record != nullptr &&
                         RecordValid(set == 1, record, nalpha, nmach, &checksum)) {
-                        pending.note(set, it - 1, ic - 1, ir - 1, record);
+                        if (grouped)
+                            noted = record;
+                        else
+                            CopyRecord(record, nalpha, nmach, data + base, to);
                         continue;
                     }
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
@@ -399,6 +390,10 @@ private:
                         return fail(4);
                     }
                 }
+            if (grouped)
+                CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, nalpha,
+                          data + (set - 1) * s1 + static_cast<std::size_t>(it - 1) * tc, to);
+        }
         if (set == 1 && !is_accepted(checksum, checksums)) {
             OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
                         << ", NOT ONE OF ";
@@ -407,7 +402,6 @@ private:
             return fail(4);
         }
     }
-    if (pending.any()) pending.copy(perf, data, s3, s4, s5, s6);
     file.close();
     return 0;
 }
@@ -468,7 +462,7 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     const std::size_t count = element_count(dims);
     // Not cleared: the reader fills every element of every angle that both
     // sets have; only the angles beyond the shorter set are cleared here.
-    polar.reset(new (std::nothrow) float[count]);
+    polar = allocate_polar_table_memory(count);
     if (!polar) {
         ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
         except_ = PROPRUN_OUT_OF_MEMORY;
