@@ -234,16 +234,27 @@ void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey,
                         std::memcpy(out + im * to.mach, from + 4 * im, 4);
                 }
         } else {
-            // Analysis order: camber fastest, one item of each record.
-            for (std::size_t im = 0; im < n(nmach); ++im)
-                for (std::size_t ir = 0; ir < n(nrey); ++ir) {
-                    float* out = slab + im * to.mach + ir * to.reynolds;
-                    const std::size_t at = row + 4 * im;
-                    for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
-                        const unsigned char* record = records[ic * n(nrey) + ir];
-                        if (record != nullptr) std::memcpy(out + ic * to.camber, record + at, 4);
-                    }
+            // Analysis order: camber fastest, one item of each record; the
+            // records of one Reynolds number looked up once per angle.
+            for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+                const unsigned char* from[kMaxPolarGrid];
+                bool all = true;
+                for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
+                    from[ic] = records[ic * n(nrey) + ir];
+                    all = all && from[ic] != nullptr;
+                    if (from[ic] != nullptr) from[ic] += row;
                 }
+                for (std::size_t im = 0; im < n(nmach); ++im) {
+                    float* out = slab + im * to.mach + ir * to.reynolds;
+                    if (all)
+                        for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                            std::memcpy(out + ic * to.camber, from[ic] + 4 * im, 4);
+                    else
+                        for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                            if (from[ic] != nullptr)
+                                std::memcpy(out + ic * to.camber, from[ic] + 4 * im, 4);
+                }
+            }
         }
     }
 }
