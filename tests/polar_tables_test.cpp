@@ -118,45 +118,61 @@ TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
     ExpectEveryCoefficientInPlace(l, GetParam(), content);
 }
 
-TEST_P(PolarTablesLayout, LargeDatabaseWithOddRowAnglesLoadsWhole) {
+TEST_P(PolarTablesLayout, LargeDatabaseLoadsWholeWithEitherSetLongerAndOddRowAngles) {
     // Larger than the reader's buffer, with one set and t/c ratio's records
     // larger than it too, so that the file is read in several pieces. The
-    // angles stored in the rows are not used; a few records carry ones that
-    // the whole-record check refuses, so that those records are read row by
-    // row among records copied together: first and last of the file, and
-    // one inside a set 2 group (its groups are small, several to a piece
-    // of the file).
-    EngineFiles files;
-    PolarContent content;
-    content.mach = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
-    content.rey.clear();
-    for (int r = 0; r < 13; ++r) content.rey.push_back(1e5f * static_cast<float>(1 + r));
-    content.camb = {0.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f};
-    content.liftDeg.clear();
-    for (int a = 0; a < 30; ++a) content.liftDeg.push_back(static_cast<float>(a - 10));
-    content.dragDeg = content.liftDeg;
-    content.dragDeg.resize(8);
-    const std::size_t rows[2] = {content.liftDeg.size(), content.dragDeg.size()};
-    const std::size_t rowItems = 1 + content.mach.size();
-    const std::size_t perSet = content.tc.size() * content.camb.size() * content.rey.size();
-    ASSERT_GT(content.camb.size() * content.rey.size() * 4 * (3 + rows[0] * rowItems),
-              BinaryFile::kChunkBytes);
-    Bytes bytes = Build(content);
-    const std::size_t set2 = FirstRecordItem(content) + perSet * (3 + rows[0] * rowItems);
+    // angles stored in the rows are not used; records that carry ones the
+    // whole-record check refuses are read row by row among records copied
+    // together: the file's first record, or one inside a later set 2 group
+    // (its groups are small, several to a piece of the file) and the last
+    // record, after both sets of the first t/c ratio were copied side by
+    // side.
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct {
-        std::size_t item;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct OddAngle {
+        int set;
+        std::size_t record, row;  // record within its set, from 0
         float angle;
-    } odd[] = {
-        {FirstRecordItem(content) + 3, 1e30f},
-        {set2 + 150 * (3 + rows[1] * rowItems) + 3 + 7 * rowItems, nan},
-        {bytes.data.size() / 4 - rowItems, -std::numeric_limits<float>::infinity()},
     };
-    for (const auto& o : odd) bytes.SetFloat(o.item, o.angle);
-    files.Open(bytes);
-    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
-    ASSERT_EQ(except_, 0) << files.Output();
-    ExpectEveryCoefficientInPlace(l, GetParam(), content);
+    const struct {
+        std::size_t liftAngles, dragAngles;
+        std::vector<OddAngle> odd;
+    } cases[] = {
+        {30, 8, {}},
+        {8, 30, {}},
+        {30, 8, {{1, 0, 0, 1e30f}}},
+        {30, 8, {{2, 150, 7, nan}, {2, 311, 7, -inf}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.liftAngles) + " lift and " + std::to_string(c.dragAngles) +
+                     " drag angles, " + std::to_string(c.odd.size()) + " odd");
+        EngineFiles files;
+        PolarContent content;
+        content.mach = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+        content.rey.clear();
+        for (int r = 0; r < 13; ++r) content.rey.push_back(1e5f * static_cast<float>(1 + r));
+        content.camb = {0.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f};
+        content.liftDeg.clear();
+        for (int a = 0; a < 30; ++a) content.liftDeg.push_back(static_cast<float>(a - 10));
+        content.dragDeg = content.liftDeg;
+        content.liftDeg.resize(c.liftAngles);
+        content.dragDeg.resize(c.dragAngles);
+        const std::size_t rowItems = 1 + content.mach.size();
+        const std::size_t recordItems[2] = {3 + c.liftAngles * rowItems,
+                                            3 + c.dragAngles * rowItems};
+        const std::size_t perSet = content.tc.size() * content.camb.size() * content.rey.size();
+        ASSERT_GT(content.camb.size() * content.rey.size() * 4 * 3 * 10 * rowItems,
+                  BinaryFile::kChunkBytes);
+        Bytes bytes = Build(content);
+        for (const OddAngle& o : c.odd)
+            bytes.SetFloat(FirstRecordItem(content) + (o.set - 1) * perSet * recordItems[0] +
+                               o.record * recordItems[o.set - 1] + 3 + o.row * rowItems,
+                           o.angle);
+        files.Open(bytes);
+        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        ASSERT_EQ(except_, 0) << files.Output();
+        ExpectEveryCoefficientInPlace(l, GetParam(), content);
+    }
 }
 
 TEST_P(PolarTablesLayout, ReynoldsKeyOneUnitInTheLastPlaceOffStopsWithStatus4) {

@@ -39,6 +39,30 @@ void BinaryFile::close() {
     position = filled = 0;
 }
 
+long BinaryFile::tell() const {
+    if (fp == nullptr) return -1;
+    const long at = std::ftell(fp);
+    return at < 0 ? -1 : at - static_cast<long>(filled - position);
+}
+
+bool BinaryFile::seek(long offset) {
+    if (fp == nullptr || std::fseek(fp, offset, SEEK_SET) != 0) return false;
+    bytes_ = buffer.get();
+    position = filled = 0;
+    shortRead = false;
+    return true;
+}
+
+bool BinaryFile::read_at(long offset, std::size_t bytes, std::vector<unsigned char>& into) {
+    if (fp == nullptr) return false;
+    const long at = std::ftell(fp);
+    if (at < 0 || std::fseek(fp, offset, SEEK_SET) != 0) return false;
+    into.resize(bytes);
+    const bool whole = std::fread(into.data(), 1, bytes, fp) == bytes;
+    // The stream back where the buffer's bytes end.
+    return std::fseek(fp, at, SEEK_SET) == 0 && whole;
+}
+
 bool BinaryFile::refill(std::size_t least) {
     if (fp == nullptr) return false;
     const std::size_t tail = filled - position;

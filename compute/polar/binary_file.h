@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BinaryFile {
 public:
@@ -54,6 +55,16 @@ public:
     // file when it holds fewer; false when the file ends before them. While
     // they are, take() does not read again, so what it answers stays valid.
     bool ensure(std::size_t bytes) { return filled - position >= bytes || refill(bytes); }
+
+    // Where the next byte to be taken lies in the file; -1 when unknown.
+    long tell() const;
+    // Continues reading at `offset` from the file's start; false when the
+    // stream cannot go there.
+    bool seek(long offset);
+    // The `bytes` bytes at `offset` into `into`, leaving what is read next
+    // as it was; false when the file ends before them or cannot be read
+    // there.
+    bool read_at(long offset, std::size_t bytes, std::vector<unsigned char>& into);
 
     // Bytes read from the file at a time.
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 17;

@@ -207,19 +207,20 @@ void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, floa
     }
 }
 
-// Copies the records of one set and t/c ratio (`records`, camber index
-// major and Reynolds index minor as in the file) into the table, whose part
-// for that set and t/c ratio starts at `group`. The table is written in its
+// Copies angles `firstAngle` up to `nalpha` of the records of one set and
+// t/c ratio (`records`, camber index major and Reynolds index minor as in
+// the file) into the table, whose part for that set and t/c ratio starts at
+// `group`. The table is written in its
 // own order, the axis of the smallest stride innermost, so that the stores
 // run through memory; the loads stay within the group's records, a hundred
 // kilobytes just read and checked. Copying record by record stored every
 // coefficient far from the one before and took most of a load's time. A
 // null record was read row by row into the table already.
 void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey, int32_t nmach,
-               int32_t nalpha, float* group, const TableStrides& to) {
+               int32_t firstAngle, int32_t nalpha, float* group, const TableStrides& to) {
     const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
     const auto n = [](int32_t count) { return static_cast<std::size_t>(count); };
-    for (std::size_t ia = 0; ia < n(nalpha); ++ia) {
+    for (std::size_t ia = n(firstAngle); ia < n(nalpha); ++ia) {
         float* const slab = group + ia * to.angle;
         const std::size_t row = ia * rowBytes + 4;
         if (to.mach < to.camber) {
@@ -259,6 +260,113 @@ void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey,
     }
 }
 
+// Copies the first `nangles` angles of both sets' records of one t/c ratio,
+// every one present, into the table, whose part for that t/c ratio starts
+// at `group`: as CopyGroup, the lift and drag coefficient that lie side by
+// side in the table stored one after the other, so that each cache line of
+// the table is filled once.
+void CopyGroupPair(const unsigned char* const* lift, const unsigned char* const* drag,
+                   int32_t ncamb, int32_t nrey, int32_t nmach, int32_t nangles, float* group,
+                   const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const auto n = [](int32_t count) { return static_cast<std::size_t>(count); };
+    for (std::size_t ia = 0; ia < n(nangles); ++ia) {
+        float* const slab = group + ia * to.angle;
+        const std::size_t row = ia * rowBytes + 4;
+        if (to.mach < to.camber) {
+            for (std::size_t k = 0; k < n(ncamb) * n(nrey); ++k) {
+                const unsigned char* l = lift[k] + row;
+                const unsigned char* d = drag[k] + row;
+                float* out = slab + (k / n(nrey)) * to.camber + (k % n(nrey)) * to.reynolds;
+                for (std::size_t im = 0; im < n(nmach); ++im, out += to.mach) {
+                    std::memcpy(out, l + 4 * im, 4);
+                    std::memcpy(out + 1, d + 4 * im, 4);
+                }
+            }
+            continue;
+        }
+        for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+            const unsigned char* l[kMaxPolarGrid];
+            const unsigned char* d[kMaxPolarGrid];
+            for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
+                l[ic] = lift[ic * n(nrey) + ir] + row;
+                d[ic] = drag[ic * n(nrey) + ir] + row;
+            }
+            for (std::size_t im = 0; im < n(nmach); ++im) {
+                float* out = slab + im * to.mach + ir * to.reynolds;
+                for (std::size_t ic = 0; ic < n(ncamb); ++ic, out += to.camber) {
+                    std::memcpy(out, l[ic] + 4 * im, 4);
+                    std::memcpy(out + 1, d[ic] + 4 * im, 4);
+                }
+            }
+        }
+    }
+}
+
+// Reads the two sets side by side, t/c ratio by t/c ratio (the drag records
+// of a t/c ratio lie a whole lift set further on in the file), so that the
+// copy fills each cache line of the table once instead of twice, a third of
+// a first load's time. Only for a file whose every record is whole, keyed as
+// the grid says and clean: at the first record that is not, it answers
+// false with the file back at the tables' start and the table partly
+// written, and the sets are then read one after the other, which names the
+// first fault in file order. On success *checksum is the lift set's.
+bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std::size_t tcStride,
+                          const TableStrides& to, int32_t* checksum) {
+    const int32_t nmach = grid.NMACH, nalpha[2] = {grid.NALPHA[0], grid.NALPHA[1]};
+    if (nalpha[0] < 1 || nalpha[1] < 1 || nmach < 1 || grid.NREY < 1 || grid.NCAMB < 1 ||
+        grid.NTC < 1)
+        return false;
+    const long start = file.tell();
+    if (start < 0) return false;
+    const std::size_t perGroup =
+        static_cast<std::size_t>(grid.NCAMB) * static_cast<std::size_t>(grid.NREY);
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const std::size_t groupBytes[2] = {
+        perGroup * (12 + rowBytes * static_cast<std::size_t>(nalpha[0])),
+        perGroup * (12 + rowBytes * static_cast<std::size_t>(nalpha[1]))};
+    const long dragStart = start + static_cast<long>(groupBytes[0]) * grid.NTC;
+    std::vector<unsigned char> dragGroup;
+    std::vector<const unsigned char*> records[2] = {std::vector<const unsigned char*>(perGroup),
+                                                    std::vector<const unsigned char*>(perGroup)};
+    int32_t sum = 0;
+    const auto giveUp = [&] {
+        file.seek(start);
+        return false;
+    };
+    for (int32_t it = 0; it < grid.NTC; ++it) {
+        const unsigned char* group[2] = {
+            file.ensure(groupBytes[0]) ? file.take(groupBytes[0]) : nullptr, nullptr};
+        if (group[0] == nullptr || !file.read_at(dragStart + static_cast<long>(groupBytes[1]) * it,
+                                                 groupBytes[1], dragGroup))
+            return giveUp();
+        group[1] = dragGroup.data();
+        for (int set = 0; set < 2; ++set)
+            for (std::size_t k = 0; k < perGroup; ++k) {
+                const unsigned char* record = group[set] + k * (groupBytes[set] / perGroup);
+                float key[3];
+                std::memcpy(key, record, sizeof key);
+                const std::size_t ic = k / static_cast<std::size_t>(grid.NREY);
+                const std::size_t ir = k % static_cast<std::size_t>(grid.NREY);
+                if (key[0] != grid.TCDB[it] || key[1] != grid.CAMBDB[ic] ||
+                    key[2] != grid.REYDB[ir] ||
+                    !RecordValid(set == 0, record + 12, nalpha[set], nmach, &sum))
+                    return giveUp();
+                records[set][k] = record + 12;
+            }
+        float* const part = data + static_cast<std::size_t>(it) * tcStride;
+        const int32_t common = std::min(nalpha[0], nalpha[1]);
+        CopyGroupPair(records[0].data(), records[1].data(), grid.NCAMB, grid.NREY, nmach, common,
+                      part, to);
+        for (int set = 0; set < 2; ++set)
+            if (nalpha[set] > common)
+                CopyGroup(records[set].data(), grid.NCAMB, grid.NREY, nmach, common, nalpha[set],
+                          part + set, to);
+    }
+    *checksum = sum;
+    return true;
+}
+
 // Reads both sets from `file` into `data`; `perf` selects the axis order.
 // Every failure clears the whole array, so that no partial table is ever
 // used. The file and the grid come as arguments (the compiler must not see
@@ -296,6 +404,19 @@ void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey,
 
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
+    const auto notAccepted = [&] {
+        OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+                    << ", NOT ONE OF ";
+        list_accepted(checksums);
+        OUTPUT_FILE << "\n";
+        return fail(4);
+    };
+    if (ReadBothSetsTogether(file, grid, data, tc, to, &checksum)) {
+        if (!is_accepted(checksum, checksums)) return notAccepted();
+        file.close();
+        return 0;
+    }
+    checksum = 0;
     // The checked records of one set and t/c ratio, copied into the table
     // together once the last is checked.
     std::vector<const unsigned char*> group(static_cast<std::size_t>(grid.NCAMB) *
@@ -402,16 +523,10 @@ void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey,
                     }
                 }
             if (grouped)
-                CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, nalpha,
+                CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, 0, nalpha,
                           data + (set - 1) * s1 + static_cast<std::size_t>(it - 1) * tc, to);
         }
-        if (set == 1 && !is_accepted(checksum, checksums)) {
-            OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
-                        << ", NOT ONE OF ";
-            list_accepted(checksums);
-            OUTPUT_FILE << "\n";
-            return fail(4);
-        }
+        if (set == 1 && !is_accepted(checksum, checksums)) return notAccepted();
     }
     file.close();
     return 0;
