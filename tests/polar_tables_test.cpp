@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compute/base/engine_state.h"
@@ -100,11 +101,26 @@ void ExpectEveryCoefficientInPlace(const Loaded& l, PolarLayout layout,
 
 }  // namespace
 
-class PolarTablesLayout : public ::testing::TestWithParam<PolarLayout> {};
+// Each layout, with the records checked eight items at a time where the
+// processor can and four at a time as on a processor without AVX2.
+class PolarTablesLayout : public ::testing::TestWithParam<std::tuple<PolarLayout, bool>> {
+protected:
+    void SetUp() override { wideBefore_ = polar_checks_use_avx2(std::get<1>(GetParam())); }
+    void TearDown() override { polar_checks_use_avx2(wideBefore_); }
+    PolarLayout Layout() const { return std::get<0>(GetParam()); }
+
+private:
+    bool wideBefore_ = true;
+};
 INSTANTIATE_TEST_SUITE_P(Both, PolarTablesLayout,
-                         ::testing::Values(PolarLayout::Performance, PolarLayout::Design),
+                         ::testing::Combine(::testing::Values(PolarLayout::Performance,
+                                                              PolarLayout::Design),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                             return info.param == PolarLayout::Design ? "Design" : "Performance";
+                             return std::string(std::get<0>(info.param) == PolarLayout::Design
+                                                    ? "Design"
+                                                    : "Performance") +
+                                    (std::get<1>(info.param) ? "Avx2" : "FourWide");
                          });
 
 TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
@@ -112,10 +128,10 @@ TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
     PolarContent content;
     content.dragDeg = {-6, 0, 6, 12};  // fewer drag angles than lift angles
     files.Open(Build(content));
-    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
     ASSERT_EQ(except_, 0) << files.Output();
     EXPECT_FALSE(POLAR_FILE.is_open());
-    ExpectEveryCoefficientInPlace(l, GetParam(), content);
+    ExpectEveryCoefficientInPlace(l, Layout(), content);
 }
 
 TEST_P(PolarTablesLayout, LargeDatabaseLoadsWholeWithEitherSetLongerAndOddRowAngles) {
@@ -169,9 +185,9 @@ TEST_P(PolarTablesLayout, LargeDatabaseLoadsWholeWithEitherSetLongerAndOddRowAng
                                o.record * recordItems[o.set - 1] + 3 + o.row * rowItems,
                            o.angle);
         files.Open(bytes);
-        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
         ASSERT_EQ(except_, 0) << files.Output();
-        ExpectEveryCoefficientInPlace(l, GetParam(), content);
+        ExpectEveryCoefficientInPlace(l, Layout(), content);
     }
 }
 
@@ -184,7 +200,7 @@ TEST_P(PolarTablesLayout, ReynoldsKeyOneUnitInTheLastPlaceOffStopsWithStatus4) {
     ASSERT_EQ(bytes.GetFloat(key), 1e6f);
     bytes.SetFloat(key, std::nextafter(1e6f, 2e6f));
     files.Open(bytes);
-    LoadDirect(GetParam(), ChecksumOf(content));
+    LoadDirect(Layout(), ChecksumOf(content));
     EXPECT_EQ(except_, 4);
     EXPECT_EQ(files.Output(),
               "\n EXPECTED: 0.06  0  1e+06 BUT GOT:  0.06  0  1e+06 FOR THICKNESS TO CHORD, "
@@ -203,7 +219,7 @@ TEST_P(PolarTablesLayout, TruncatedFileIsCorruptAndLeavesNoData) {
         Bytes cut = full;
         cut.data.resize(keep * 4);
         files.Open(cut);
-        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
         EXPECT_EQ(except_, 4) << keep;
         EXPECT_NE(files.Output().find("POLAR FILE ENDS EARLY"), std::string::npos) << keep;
         for (float v : l.data) ASSERT_EQ(v, 0.0f) << keep;
@@ -215,7 +231,7 @@ TEST_P(PolarTablesLayout, UnacceptedChecksumStopsWithStatus4NamingIt) {
     PolarContent content;
     files.Open(Build(content));
     const int32_t found = ChecksumOf(content);
-    const Loaded l = LoadDirect(GetParam(), found + 1);
+    const Loaded l = LoadDirect(Layout(), found + 1);
     EXPECT_EQ(except_, 4);
     EXPECT_EQ(files.Output(), "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " +
                                   std::to_string(found) + ", NOT ONE OF " +
@@ -252,7 +268,7 @@ TEST_P(PolarTablesLayout, CoefficientOutsideTheChecksumRangeOrNotFiniteIsCorrupt
         content.lift = [&c](float, float, float, float, float) { return c.lift; };
         content.drag = [&c](float, float, float, float, float) { return c.drag; };
         files.Open(Build(content));
-        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
         EXPECT_EQ(files.Output(), c.message) << c.lift;
         EXPECT_EQ(except_, c.message.empty() ? 0 : 4) << c.lift;
         if (!c.message.empty()) {
@@ -275,7 +291,7 @@ TEST_P(PolarTablesLayout, FirstBadCoefficientInFileOrderIsNamed) {
         return 0.25f;
     };
     files.Open(Build(content));
-    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
     EXPECT_EQ(files.Output(),
               "\n POLAR FILE CORRUPT: LIFT COEFFICIENT nan AT ANGLE 4 FOR THICKNESS TO CHORD, "
               "CAMBER AND REYNOLD NUMBERS  0.06  0  1e+06 IS NOT A FINITE NUMBER OF MAGNITUDE "

@@ -1,6 +1,7 @@
 #include "compute/polar/polar_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -9,6 +10,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "compute/base/engine_state.h"
@@ -106,6 +110,57 @@ void list_accepted(const uint32_t* accepted) {
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SKARVEL_POLAR_AVX2 1
+// Whether the processor runs AVX2 (asked once) and the checks may use it.
+std::atomic<bool> checksUseAvx2{true};
+bool UseAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && checksUseAvx2.load(std::memory_order_relaxed);
+}
+
+// RecordValid's tests on the first `count` items rounded down to a
+// multiple of eight, eight items per instruction: adds the lift items'
+// checksum terms to *sum and the failure of any item to *bad, and answers
+// how many items it took.
+[[gnu::target("avx2")]] int32_t CheckItemsAvx2(bool lift, const unsigned char* items, int32_t count,
+                                               uint32_t* sum, unsigned* bad) {
+    const int32_t whole = count - count % 8;
+    const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+    __m256i failed = _mm256_setzero_si256();
+    if (!lift) {
+        // Infinite or not a number: the exponent's bits all set.
+        const __m256i infinity = _mm256_set1_epi32(0x7F7FFFFF);
+        for (int32_t i = 0; i < whole; i += 8) {
+            const __m256i bits =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(items + 4 * i));
+            failed = _mm256_or_si256(
+                failed, _mm256_cmpgt_epi32(_mm256_and_si256(bits, magnitude), infinity));
+        }
+    } else {
+        const __m256i limit = _mm256_set1_epi32(0x4B000000);
+        const __m256i lowest = _mm256_set1_epi32(static_cast<int>(0xCB000000u));
+        const __m256 scale = _mm256_set1_ps(256.0f);
+        __m256i terms = _mm256_setzero_si256();
+        for (int32_t i = 0; i < whole; i += 8) {
+            const __m256 value = _mm256_loadu_ps(reinterpret_cast<const float*>(items + 4 * i));
+            const __m256i bits = _mm256_castps_si256(value);
+            const __m256i ok =
+                _mm256_or_si256(_mm256_cmpgt_epi32(limit, _mm256_and_si256(bits, magnitude)),
+                                _mm256_cmpeq_epi32(bits, lowest));
+            failed = _mm256_or_si256(failed, _mm256_xor_si256(ok, _mm256_set1_epi32(-1)));
+            const __m256 kept = _mm256_and_ps(value, _mm256_castsi256_ps(ok));
+            terms = _mm256_add_epi32(terms, _mm256_cvttps_epi32(_mm256_mul_ps(kept, scale)));
+        }
+        int32_t lane[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane), terms);
+        for (int32_t t : lane) *sum += static_cast<uint32_t>(t);
+    }
+    *bad |= static_cast<unsigned>(_mm256_testz_si256(failed, failed) == 0);
+    return whole;
+}
+#endif
+
 // Whether every coefficient of a record of `nalpha` rows (an angle and
 // `nmach` coefficients each, as stored in the file) is valid: lift
 // coefficients (`lift`) ones the checksum covers, drag coefficients finite;
@@ -123,15 +178,20 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
     const int32_t items = nalpha * (1 + nmach);
     const int32_t whole = items - items % kLanes;
     unsigned bad[kLanes] = {};
+    uint32_t sum[kLanes] = {};
+    int32_t i = 0;
+#if defined(SKARVEL_POLAR_AVX2)
+    if (UseAvx2()) i = CheckItemsAvx2(lift, record, items, &sum[0], &bad[0]);
+#endif
     if (!lift) {
         auto infinite = [](const unsigned char* item) {
             uint32_t bits;
             std::memcpy(&bits, item, 4);
             return static_cast<unsigned>((bits & 0x7FFFFFFFu) >= 0x7F800000u);
         };
-        for (int32_t i = 0; i < whole; i += kLanes)
+        for (; i < whole; i += kLanes)
             for (int l = 0; l < kLanes; ++l) bad[l] |= infinite(record + 4 * (i + l));
-        for (int32_t i = whole; i < items; ++i) bad[0] |= infinite(record + 4 * i);
+        for (; i < items; ++i) bad[0] |= infinite(record + 4 * i);
         return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
     }
     // The terms of polar_checksum_add, its test that of polar_checksum_covers.
@@ -148,8 +208,6 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
         flag |= covered ^ 1u;
         return static_cast<uint32_t>(static_cast<int32_t>((covered != 0 ? value : 0.0f) * 256.0f));
     };
-    uint32_t sum[kLanes] = {};
-    int32_t i = 0;
 #if defined(__SSE2__)
     // The same tests and terms, four items per instruction.
     {
@@ -174,7 +232,7 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
         _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSum), terms);
         for (int l = 0; l < kLanes; ++l) {
             bad[l] |= static_cast<unsigned>(laneCovered[l] == 0);
-            sum[l] = static_cast<uint32_t>(laneSum[l]);
+            sum[l] += static_cast<uint32_t>(laneSum[l]);
         }
     }
 #endif
@@ -537,6 +595,15 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
 }
 
 }  // namespace
+
+bool polar_checks_use_avx2(bool use) {
+#if defined(SKARVEL_POLAR_AVX2)
+    return checksUseAvx2.exchange(use);
+#else
+    (void)use;
+    return false;
+#endif
+}
 
 int read_all_perf(int* /*unused*/, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,
                   const uint32_t* checksums) {
