@@ -21,6 +21,7 @@ set(SKARVEL_ENGINE_SOURCES
     compute/polar/polar_tables.cpp
     compute/polar/polar_tables_cache.cpp
     compute/polar/rotational_stall_delay.cpp
+    compute/polar/table_memory.cpp
     compute/rdhead.cpp
     compute/threads/advance_ratio_sweep.cpp
     compute/threads/engine_threads.cpp

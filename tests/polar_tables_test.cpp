@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compute/base/engine_state.h"
@@ -75,13 +76,51 @@ float Element(const Loaded& l, PolarLayout layout, int s, int t, int c, int r, i
     return l.data[k];
 }
 
+// Every lift and drag coefficient of `content` at its place in `l`.
+void ExpectEveryCoefficientInPlace(const Loaded& l, PolarLayout layout,
+                                   const PolarContent& content) {
+    const auto n = [](const std::vector<float>& axis) { return static_cast<int>(axis.size()); };
+    for (int t = 1; t <= n(content.tc); ++t)
+        for (int c = 1; c <= n(content.camb); ++c)
+            for (int r = 1; r <= n(content.rey); ++r)
+                for (int m = 1; m <= n(content.mach); ++m) {
+                    const float tc = content.tc[t - 1], cb = content.camb[c - 1],
+                                re = content.rey[r - 1], ma = content.mach[m - 1];
+                    for (int a = 1; a <= n(content.liftDeg); ++a)
+                        ASSERT_EQ(Element(l, layout, 1, t, c, r, m, a),
+                                  content.lift(tc, cb, re, ma, content.liftDeg[a - 1]))
+                            << "t/c, camber, Re, Mach, angle " << t << "," << c << "," << r << ","
+                            << m << "," << a;
+                    for (int a = 1; a <= n(content.dragDeg); ++a)
+                        ASSERT_EQ(Element(l, layout, 2, t, c, r, m, a),
+                                  content.drag(tc, cb, re, ma, content.dragDeg[a - 1]))
+                            << "t/c, camber, Re, Mach, angle " << t << "," << c << "," << r << ","
+                            << m << "," << a;
+                }
+}
+
 }  // namespace
 
-class PolarTablesLayout : public ::testing::TestWithParam<PolarLayout> {};
+// Each layout, with the records checked eight items at a time where the
+// processor can and four at a time as on a processor without AVX2.
+class PolarTablesLayout : public ::testing::TestWithParam<std::tuple<PolarLayout, bool>> {
+protected:
+    void SetUp() override { wideBefore_ = polar_checks_use_avx2(std::get<1>(GetParam())); }
+    void TearDown() override { polar_checks_use_avx2(wideBefore_); }
+    PolarLayout Layout() const { return std::get<0>(GetParam()); }
+
+private:
+    bool wideBefore_ = true;
+};
 INSTANTIATE_TEST_SUITE_P(Both, PolarTablesLayout,
-                         ::testing::Values(PolarLayout::Performance, PolarLayout::Design),
+                         ::testing::Combine(::testing::Values(PolarLayout::Performance,
+                                                              PolarLayout::Design),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                             return info.param == PolarLayout::Design ? "Design" : "Performance";
+                             return std::string(std::get<0>(info.param) == PolarLayout::Design
+                                                    ? "Design"
+                                                    : "Performance") +
+                                    (std::get<1>(info.param) ? "Avx2" : "FourWide");
                          });
 
 TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
@@ -89,22 +128,67 @@ TEST_P(PolarTablesLayout, PlacesEveryCoefficientOnItsAxes) {
     PolarContent content;
     content.dragDeg = {-6, 0, 6, 12};  // fewer drag angles than lift angles
     files.Open(Build(content));
-    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
     ASSERT_EQ(except_, 0) << files.Output();
     EXPECT_FALSE(POLAR_FILE.is_open());
-    for (int t = 1; t <= 3; ++t)
-        for (int c = 1; c <= 4; ++c)
-            for (int r = 1; r <= 2; ++r)
-                for (int m = 1; m <= 3; ++m) {
-                    const float tc = content.tc[t - 1], cb = content.camb[c - 1],
-                                re = content.rey[r - 1], ma = content.mach[m - 1];
-                    for (int a = 1; a <= 6; ++a)
-                        ASSERT_EQ(Element(l, GetParam(), 1, t, c, r, m, a),
-                                  content.lift(tc, cb, re, ma, content.liftDeg[a - 1]));
-                    for (int a = 1; a <= 4; ++a)
-                        ASSERT_EQ(Element(l, GetParam(), 2, t, c, r, m, a),
-                                  content.drag(tc, cb, re, ma, content.dragDeg[a - 1]));
-                }
+    ExpectEveryCoefficientInPlace(l, Layout(), content);
+}
+
+TEST_P(PolarTablesLayout, LargeDatabaseLoadsWholeWithEitherSetLongerAndOddRowAngles) {
+    // Larger than the reader's buffer, with one set and t/c ratio's records
+    // larger than it too, so that the file is read in several pieces. The
+    // angles stored in the rows are not used; records that carry ones the
+    // whole-record check refuses are read row by row among records copied
+    // together: the file's first record, or one inside a later set 2 group
+    // (its groups are small, several to a piece of the file) and the last
+    // record, after both sets of the first t/c ratio were copied side by
+    // side.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct OddAngle {
+        int set;
+        std::size_t record, row;  // record within its set, from 0
+        float angle;
+    };
+    const struct {
+        std::size_t liftAngles, dragAngles;
+        std::vector<OddAngle> odd;
+    } cases[] = {
+        {30, 8, {}},
+        {8, 30, {}},
+        {30, 8, {{1, 0, 0, 1e30f}}},
+        {30, 8, {{2, 150, 7, nan}, {2, 311, 7, -inf}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.liftAngles) + " lift and " + std::to_string(c.dragAngles) +
+                     " drag angles, " + std::to_string(c.odd.size()) + " odd");
+        EngineFiles files;
+        PolarContent content;
+        content.mach = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+        content.rey.clear();
+        for (int r = 0; r < 13; ++r) content.rey.push_back(1e5f * static_cast<float>(1 + r));
+        content.camb = {0.0f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.07f};
+        content.liftDeg.clear();
+        for (int a = 0; a < 30; ++a) content.liftDeg.push_back(static_cast<float>(a - 10));
+        content.dragDeg = content.liftDeg;
+        content.liftDeg.resize(c.liftAngles);
+        content.dragDeg.resize(c.dragAngles);
+        const std::size_t rowItems = 1 + content.mach.size();
+        const std::size_t recordItems[2] = {3 + c.liftAngles * rowItems,
+                                            3 + c.dragAngles * rowItems};
+        const std::size_t perSet = content.tc.size() * content.camb.size() * content.rey.size();
+        ASSERT_GT(content.camb.size() * content.rey.size() * 4 * 3 * 10 * rowItems,
+                  BinaryFile::kChunkBytes);
+        Bytes bytes = Build(content);
+        for (const OddAngle& o : c.odd)
+            bytes.SetFloat(FirstRecordItem(content) + (o.set - 1) * perSet * recordItems[0] +
+                               o.record * recordItems[o.set - 1] + 3 + o.row * rowItems,
+                           o.angle);
+        files.Open(bytes);
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
+        ASSERT_EQ(except_, 0) << files.Output();
+        ExpectEveryCoefficientInPlace(l, Layout(), content);
+    }
 }
 
 TEST_P(PolarTablesLayout, ReynoldsKeyOneUnitInTheLastPlaceOffStopsWithStatus4) {
@@ -116,7 +200,7 @@ TEST_P(PolarTablesLayout, ReynoldsKeyOneUnitInTheLastPlaceOffStopsWithStatus4) {
     ASSERT_EQ(bytes.GetFloat(key), 1e6f);
     bytes.SetFloat(key, std::nextafter(1e6f, 2e6f));
     files.Open(bytes);
-    LoadDirect(GetParam(), ChecksumOf(content));
+    LoadDirect(Layout(), ChecksumOf(content));
     EXPECT_EQ(except_, 4);
     EXPECT_EQ(files.Output(),
               "\n EXPECTED: 0.06  0  1e+06 BUT GOT:  0.06  0  1e+06 FOR THICKNESS TO CHORD, "
@@ -135,7 +219,7 @@ TEST_P(PolarTablesLayout, TruncatedFileIsCorruptAndLeavesNoData) {
         Bytes cut = full;
         cut.data.resize(keep * 4);
         files.Open(cut);
-        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
         EXPECT_EQ(except_, 4) << keep;
         EXPECT_NE(files.Output().find("POLAR FILE ENDS EARLY"), std::string::npos) << keep;
         for (float v : l.data) ASSERT_EQ(v, 0.0f) << keep;
@@ -147,7 +231,7 @@ TEST_P(PolarTablesLayout, UnacceptedChecksumStopsWithStatus4NamingIt) {
     PolarContent content;
     files.Open(Build(content));
     const int32_t found = ChecksumOf(content);
-    const Loaded l = LoadDirect(GetParam(), found + 1);
+    const Loaded l = LoadDirect(Layout(), found + 1);
     EXPECT_EQ(except_, 4);
     EXPECT_EQ(files.Output(), "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " +
                                   std::to_string(found) + ", NOT ONE OF " +
@@ -184,7 +268,7 @@ TEST_P(PolarTablesLayout, CoefficientOutsideTheChecksumRangeOrNotFiniteIsCorrupt
         content.lift = [&c](float, float, float, float, float) { return c.lift; };
         content.drag = [&c](float, float, float, float, float) { return c.drag; };
         files.Open(Build(content));
-        const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+        const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
         EXPECT_EQ(files.Output(), c.message) << c.lift;
         EXPECT_EQ(except_, c.message.empty() ? 0 : 4) << c.lift;
         if (!c.message.empty()) {
@@ -207,7 +291,7 @@ TEST_P(PolarTablesLayout, FirstBadCoefficientInFileOrderIsNamed) {
         return 0.25f;
     };
     files.Open(Build(content));
-    const Loaded l = LoadDirect(GetParam(), ChecksumOf(content));
+    const Loaded l = LoadDirect(Layout(), ChecksumOf(content));
     EXPECT_EQ(files.Output(),
               "\n POLAR FILE CORRUPT: LIFT COEFFICIENT nan AT ANGLE 4 FOR THICKNESS TO CHORD, "
               "CAMBER AND REYNOLD NUMBERS  0.06  0  1e+06 IS NOT A FINITE NUMBER OF MAGNITUDE "

@@ -1,12 +1,14 @@
 // Raw 4-byte reader of the binary polar database.
 //
 // Items are read as raw bytes in the machine's order, from a buffer of the
-// reader's own that receives the rest of the file in one read (a database
-// holds hundreds of thousands of items; one stdio call each cost several
-// milliseconds per engine run). The file is not mapped into memory: a
-// database that another process truncates meanwhile would then end the
-// process with a bus error instead of being reported. A read past the end
-// of the file leaves the argument unchanged and marks the file
+// reader's own that receives the file a chunk at a time (a database holds
+// hundreds of thousands of items; one stdio call each cost several
+// milliseconds per engine run). The chunk is small and used again for the
+// next one, so that a load touches a few pages of buffer, which stay in the
+// cache, instead of a second copy of the whole file. The file is not mapped
+// into memory: a database that another process truncates meanwhile would
+// then end the process with a bus error instead of being reported. A read
+// past the end of the file leaves the argument unchanged and marks the file
 // (short_read), so that the loaders can report a truncated file instead of
 // using stale values. The stream is closed by close(), by a later open()
 // and by the destructor, so no handle is ever leaked.
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BinaryFile {
 public:
@@ -37,17 +40,34 @@ public:
     std::FILE* handle() const { return fp; }
     // True once a read delivered fewer than 4 bytes.
     bool short_read() const { return shortRead; }
-    // Bytes read ahead and not yet taken; the buffer is only read into
-    // again (which moves it) once they are all taken.
-    std::size_t buffered() const { return filled - position; }
-    // The next `bytes` bytes when the buffer holds them (they count as read),
-    // else null and nothing is taken (read item by item then).
+    // The next `bytes` bytes (they count as read), reading more of the file
+    // when the buffer holds fewer; null and nothing taken when the file ends
+    // before them (read item by item then). The bytes stay valid until the
+    // next read.
     const unsigned char* take(std::size_t bytes) {
-        if (filled - position < bytes) return nullptr;
+        if (filled - position < bytes && !refill(bytes)) return nullptr;
         const unsigned char* p = bytes_ + position;
         position += bytes;
         return p;
     }
+
+    // Whether the next `bytes` bytes are in the buffer, reading more of the
+    // file when it holds fewer; false when the file ends before them. While
+    // they are, take() does not read again, so what it answers stays valid.
+    bool ensure(std::size_t bytes) { return filled - position >= bytes || refill(bytes); }
+
+    // Where the next byte to be taken lies in the file; -1 when unknown.
+    long tell() const;
+    // Continues reading at `offset` from the file's start; false when the
+    // stream cannot go there.
+    bool seek(long offset);
+    // The `bytes` bytes at `offset` into `into`, leaving what is read next
+    // as it was; false when the file ends before them or cannot be read
+    // there.
+    bool read_at(long offset, std::size_t bytes, std::vector<unsigned char>& into);
+
+    // Bytes read from the file at a time.
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 17;
 
 protected:
     // Next 4-byte item into `item`; false (and short_read) at the end.
@@ -59,8 +79,11 @@ protected:
         }
         return refill_item(item);
     }
-    // next_item once the buffer has run out: reads the rest of the file.
+    // next_item once the buffer has run out.
     bool refill_item(unsigned char item[4]);
+    // Keeps the unread bytes and reads the next chunk behind them; true when
+    // the buffer then holds at least `least` unread bytes.
+    bool refill(std::size_t least);
 
     std::FILE* fp = nullptr;
     bool shortRead = false;

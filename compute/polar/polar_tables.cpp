@@ -1,21 +1,25 @@
 #include "compute/polar/polar_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
 #include "compute/polar/polar_tables_cache.h"
+#include "compute/polar/table_memory.h"
 #include "compute/rdhead.h"
 
 thread_local PolarLayout polar_layout = PolarLayout::None;
@@ -106,6 +110,57 @@ void list_accepted(const uint32_t* accepted) {
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SKARVEL_POLAR_AVX2 1
+// Whether the processor runs AVX2 (asked once) and the checks may use it.
+std::atomic<bool> checksUseAvx2{true};
+bool UseAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && checksUseAvx2.load(std::memory_order_relaxed);
+}
+
+// RecordValid's tests on the first `count` items rounded down to a
+// multiple of eight, eight items per instruction: adds the lift items'
+// checksum terms to *sum and the failure of any item to *bad, and answers
+// how many items it took.
+[[gnu::target("avx2")]] int32_t CheckItemsAvx2(bool lift, const unsigned char* items, int32_t count,
+                                               uint32_t* sum, unsigned* bad) {
+    const int32_t whole = count - count % 8;
+    const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+    __m256i failed = _mm256_setzero_si256();
+    if (!lift) {
+        // Infinite or not a number: the exponent's bits all set.
+        const __m256i infinity = _mm256_set1_epi32(0x7F7FFFFF);
+        for (int32_t i = 0; i < whole; i += 8) {
+            const __m256i bits =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(items + 4 * i));
+            failed = _mm256_or_si256(
+                failed, _mm256_cmpgt_epi32(_mm256_and_si256(bits, magnitude), infinity));
+        }
+    } else {
+        const __m256i limit = _mm256_set1_epi32(0x4B000000);
+        const __m256i lowest = _mm256_set1_epi32(static_cast<int>(0xCB000000u));
+        const __m256 scale = _mm256_set1_ps(256.0f);
+        __m256i terms = _mm256_setzero_si256();
+        for (int32_t i = 0; i < whole; i += 8) {
+            const __m256 value = _mm256_loadu_ps(reinterpret_cast<const float*>(items + 4 * i));
+            const __m256i bits = _mm256_castps_si256(value);
+            const __m256i ok =
+                _mm256_or_si256(_mm256_cmpgt_epi32(limit, _mm256_and_si256(bits, magnitude)),
+                                _mm256_cmpeq_epi32(bits, lowest));
+            failed = _mm256_or_si256(failed, _mm256_xor_si256(ok, _mm256_set1_epi32(-1)));
+            const __m256 kept = _mm256_and_ps(value, _mm256_castsi256_ps(ok));
+            terms = _mm256_add_epi32(terms, _mm256_cvttps_epi32(_mm256_mul_ps(kept, scale)));
+        }
+        int32_t lane[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lane), terms);
+        for (int32_t t : lane) *sum += static_cast<uint32_t>(t);
+    }
+    *bad |= static_cast<unsigned>(_mm256_testz_si256(failed, failed) == 0);
+    return whole;
+}
+#endif
+
 // Whether every coefficient of a record of `nalpha` rows (an angle and
 // `nmach` coefficients each, as stored in the file) is valid: lift
 // coefficients (`lift`) ones the checksum covers, drag coefficients finite;
@@ -123,15 +178,20 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
     const int32_t items = nalpha * (1 + nmach);
     const int32_t whole = items - items % kLanes;
     unsigned bad[kLanes] = {};
+    uint32_t sum[kLanes] = {};
+    int32_t i = 0;
+#if defined(SKARVEL_POLAR_AVX2)
+    if (UseAvx2()) i = CheckItemsAvx2(lift, record, items, &sum[0], &bad[0]);
+#endif
     if (!lift) {
         auto infinite = [](const unsigned char* item) {
             uint32_t bits;
             std::memcpy(&bits, item, 4);
             return static_cast<unsigned>((bits & 0x7FFFFFFFu) >= 0x7F800000u);
         };
-        for (int32_t i = 0; i < whole; i += kLanes)
+        for (; i < whole; i += kLanes)
             for (int l = 0; l < kLanes; ++l) bad[l] |= infinite(record + 4 * (i + l));
-        for (int32_t i = whole; i < items; ++i) bad[0] |= infinite(record + 4 * i);
+        for (; i < items; ++i) bad[0] |= infinite(record + 4 * i);
         return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
     }
     // The terms of polar_checksum_add, its test that of polar_checksum_covers.
@@ -148,8 +208,6 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
         flag |= covered ^ 1u;
         return static_cast<uint32_t>(static_cast<int32_t>((covered != 0 ? value : 0.0f) * 256.0f));
     };
-    uint32_t sum[kLanes] = {};
-    int32_t i = 0;
 #if defined(__SSE2__)
     // The same tests and terms, four items per instruction.
     {
@@ -174,7 +232,7 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
         _mm_storeu_si128(reinterpret_cast<__m128i*>(laneSum), terms);
         for (int l = 0; l < kLanes; ++l) {
             bad[l] |= static_cast<unsigned>(laneCovered[l] == 0);
-            sum[l] = static_cast<uint32_t>(laneSum[l]);
+            sum[l] += static_cast<uint32_t>(laneSum[l]);
         }
     }
 #endif
@@ -188,87 +246,184 @@ bool RecordValid(bool lift, const unsigned char* record, int32_t nalpha, int32_t
     return true;
 }
 
-// Where the records read from the file's buffer are, by set, t/c, camber
-// and Reynolds index (from 0); null for a record already in the table.
-class PendingRecords {
-public:
-    static constexpr std::size_t kRowsAhead = 4;
-
-    explicit PendingRecords(const Shape& grid)
-        : grid_(grid),
-          perSet_(static_cast<std::size_t>(grid.NTC) * static_cast<std::size_t>(grid.NCAMB) *
-                  static_cast<std::size_t>(grid.NREY)),
-          at_(2 * perSet_, nullptr) {}
-    bool any() const { return any_; }
-    void note(int set, int32_t it, int32_t ic, int32_t ir, const unsigned char* record) {
-        at_[index(set, it, ic, ir)] = record;
-        any_ = true;
-    }
-    // Copies the coefficients of every noted record into `data` (strides
-    // s3..s6 of the layout) and forgets them. The table is written in its
-    // own order, a slab of one t/c ratio and one angle after the other, so
-    // that the stores run through memory while the loads stay within the
-    // few hundred kilobytes of one t/c ratio's records; copying record by
-    // record stored every coefficient far from the one before.
-    void copy(bool perf, float* data, std::size_t s3, std::size_t s4, std::size_t s5,
-              std::size_t s6) {
-        // Everything in locals: the stores into the table must not make the
-        // compiler read the grid and the record list again for each item.
-        const std::size_t ncamb = static_cast<std::size_t>(grid_.NCAMB);
-        const std::size_t nrey = static_cast<std::size_t>(grid_.NREY);
-        const std::size_t ntc = static_cast<std::size_t>(grid_.NTC);
-        const std::size_t n2 = perf ? ncamb : static_cast<std::size_t>(grid_.NMACH);
-        const std::size_t n4 = perf ? static_cast<std::size_t>(grid_.NMACH) : ncamb;
-        const int32_t nalpha1 = grid_.NALPHA[0], nalpha2 = grid_.NALPHA[1];
-        const int32_t nangles = std::max(nalpha1, nalpha2);
-        const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(grid_.NMACH));
-        const unsigned char* const* lift = at_.data();
-        const unsigned char* const* drag = lift + perSet_;
-        for (std::size_t it = 0; it < ntc; ++it, lift += ncamb * nrey, drag += ncamb * nrey)
-            for (int32_t ia = 0; ia < nangles; ++ia) {
-                const bool hasLift = ia < nalpha1, hasDrag = ia < nalpha2;
-                // Items of angle row ia of a record: its angle, then the
-                // coefficients.
-                const std::size_t row = static_cast<std::size_t>(ia) * rowBytes + 4;
-                float* const slab = data + it * s5 + static_cast<std::size_t>(ia) * s6;
-                // Each record is read one row further per angle: fetch the
-                // rows a few angles ahead, which the hardware does not guess
-                // from a hundred interleaved walks.
-                const std::size_t ahead = row + kRowsAhead * rowBytes;
-                for (std::size_t k = 0; k < ncamb * nrey; ++k) {
-                    if (lift[k] != nullptr) __builtin_prefetch(lift[k] + ahead);
-                    if (drag[k] != nullptr) __builtin_prefetch(drag[k] + ahead);
-                }
-                for (std::size_t i4 = 0; i4 < n4; ++i4)
-                    for (std::size_t ir = 0; ir < nrey; ++ir) {
-                        float* out = slab + i4 * s4 + ir * s3;
-                        for (std::size_t i2 = 0; i2 < n2; ++i2, out += 2) {
-                            const std::size_t k = (perf ? i2 : i4) * nrey + ir;
-                            const std::size_t at = row + 4 * (perf ? i4 : i2);
-                            if (hasLift && lift[k] != nullptr) std::memcpy(out, lift[k] + at, 4);
-                            if (hasDrag && drag[k] != nullptr)
-                                std::memcpy(out + 1, drag[k] + at, 4);
-                        }
-                    }
-            }
-        std::fill(at_.begin(), at_.end(), nullptr);
-        any_ = false;
-    }
-
-private:
-    std::size_t index(int set, int32_t it, int32_t ic, int32_t ir) const {
-        return static_cast<std::size_t>(set - 1) * perSet_ +
-               (static_cast<std::size_t>(it) * static_cast<std::size_t>(grid_.NCAMB) +
-                static_cast<std::size_t>(ic)) *
-                   static_cast<std::size_t>(grid_.NREY) +
-               static_cast<std::size_t>(ir);
-    }
-
-    const Shape& grid_;
-    std::size_t perSet_;
-    std::vector<const unsigned char*> at_;
-    bool any_ = false;
+// Where the coefficients of one set go in the table: the strides of the
+// camber, Reynolds, Mach and angle axes (0-based indices).
+struct TableStrides {
+    std::size_t camber, reynolds, mach, angle;
 };
+
+// Copies the coefficients of one record (`nalpha` rows of an angle and
+// `nmach` coefficients each, as stored in the file) to their places in the
+// table, `values` being the place of its first angle's first coefficient.
+void CopyRecord(const unsigned char* record, int32_t nalpha, int32_t nmach, float* values,
+                const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    for (int32_t ia = 0; ia < nalpha; ++ia, values += to.angle) {
+        const unsigned char* row = record + static_cast<std::size_t>(ia) * rowBytes + 4;
+        for (int32_t im = 0; im < nmach; ++im)
+            std::memcpy(values + static_cast<std::size_t>(im) * to.mach, row + 4 * im, 4);
+    }
+}
+
+// Copies angles `firstAngle` up to `nalpha` of the records of one set and
+// t/c ratio (`records`, camber index major and Reynolds index minor as in
+// the file) into the table, whose part for that set and t/c ratio starts at
+// `group`. The table is written in its
+// own order, the axis of the smallest stride innermost, so that the stores
+// run through memory; the loads stay within the group's records, a hundred
+// kilobytes just read and checked. Copying record by record stored every
+// coefficient far from the one before and took most of a load's time. A
+// null record was read row by row into the table already.
+void CopyGroup(const unsigned char* const* records, int32_t ncamb, int32_t nrey, int32_t nmach,
+               int32_t firstAngle, int32_t nalpha, float* group, const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const auto n = [](int32_t count) { return static_cast<std::size_t>(count); };
+    for (std::size_t ia = n(firstAngle); ia < n(nalpha); ++ia) {
+        float* const slab = group + ia * to.angle;
+        const std::size_t row = ia * rowBytes + 4;
+        if (to.mach < to.camber) {
+            // Design order: Mach fastest, a record's row as it stands.
+            for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+                    const unsigned char* record = records[ic * n(nrey) + ir];
+                    if (record == nullptr) continue;
+                    const unsigned char* from = record + row;
+                    float* out = slab + ic * to.camber + ir * to.reynolds;
+                    for (std::size_t im = 0; im < n(nmach); ++im)
+                        std::memcpy(out + im * to.mach, from + 4 * im, 4);
+                }
+        } else {
+            // Analysis order: camber fastest, one item of each record; the
+            // records of one Reynolds number looked up once per angle.
+            for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+                const unsigned char* from[kMaxPolarGrid];
+                bool all = true;
+                for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
+                    from[ic] = records[ic * n(nrey) + ir];
+                    all = all && from[ic] != nullptr;
+                    if (from[ic] != nullptr) from[ic] += row;
+                }
+                for (std::size_t im = 0; im < n(nmach); ++im) {
+                    float* out = slab + im * to.mach + ir * to.reynolds;
+                    if (all)
+                        for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                            std::memcpy(out + ic * to.camber, from[ic] + 4 * im, 4);
+                    else
+                        for (std::size_t ic = 0; ic < n(ncamb); ++ic)
+                            if (from[ic] != nullptr)
+                                std::memcpy(out + ic * to.camber, from[ic] + 4 * im, 4);
+                }
+            }
+        }
+    }
+}
+
+// Copies the first `nangles` angles of both sets' records of one t/c ratio,
+// every one present, into the table, whose part for that t/c ratio starts
+// at `group`: as CopyGroup, the lift and drag coefficient that lie side by
+// side in the table stored one after the other, so that each cache line of
+// the table is filled once.
+void CopyGroupPair(const unsigned char* const* lift, const unsigned char* const* drag,
+                   int32_t ncamb, int32_t nrey, int32_t nmach, int32_t nangles, float* group,
+                   const TableStrides& to) {
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const auto n = [](int32_t count) { return static_cast<std::size_t>(count); };
+    for (std::size_t ia = 0; ia < n(nangles); ++ia) {
+        float* const slab = group + ia * to.angle;
+        const std::size_t row = ia * rowBytes + 4;
+        if (to.mach < to.camber) {
+            for (std::size_t k = 0; k < n(ncamb) * n(nrey); ++k) {
+                const unsigned char* l = lift[k] + row;
+                const unsigned char* d = drag[k] + row;
+                float* out = slab + (k / n(nrey)) * to.camber + (k % n(nrey)) * to.reynolds;
+                for (std::size_t im = 0; im < n(nmach); ++im, out += to.mach) {
+                    std::memcpy(out, l + 4 * im, 4);
+                    std::memcpy(out + 1, d + 4 * im, 4);
+                }
+            }
+            continue;
+        }
+        for (std::size_t ir = 0; ir < n(nrey); ++ir) {
+            const unsigned char* l[kMaxPolarGrid];
+            const unsigned char* d[kMaxPolarGrid];
+            for (std::size_t ic = 0; ic < n(ncamb); ++ic) {
+                l[ic] = lift[ic * n(nrey) + ir] + row;
+                d[ic] = drag[ic * n(nrey) + ir] + row;
+            }
+            for (std::size_t im = 0; im < n(nmach); ++im) {
+                float* out = slab + im * to.mach + ir * to.reynolds;
+                for (std::size_t ic = 0; ic < n(ncamb); ++ic, out += to.camber) {
+                    std::memcpy(out, l[ic] + 4 * im, 4);
+                    std::memcpy(out + 1, d[ic] + 4 * im, 4);
+                }
+            }
+        }
+    }
+}
+
+// Reads the two sets side by side, t/c ratio by t/c ratio (the drag records
+// of a t/c ratio lie a whole lift set further on in the file), so that the
+// copy fills each cache line of the table once instead of twice, a third of
+// a first load's time. Only for a file whose every record is whole, keyed as
+// the grid says and clean: at the first record that is not, it answers
+// false with the file back at the tables' start and the table partly
+// written, and the sets are then read one after the other, which names the
+// first fault in file order. On success *checksum is the lift set's.
+bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std::size_t tcStride,
+                          const TableStrides& to, int32_t* checksum) {
+    const int32_t nmach = grid.NMACH, nalpha[2] = {grid.NALPHA[0], grid.NALPHA[1]};
+    if (nalpha[0] < 1 || nalpha[1] < 1 || nmach < 1 || grid.NREY < 1 || grid.NCAMB < 1 ||
+        grid.NTC < 1)
+        return false;
+    const long start = file.tell();
+    if (start < 0) return false;
+    const std::size_t perGroup =
+        static_cast<std::size_t>(grid.NCAMB) * static_cast<std::size_t>(grid.NREY);
+    const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
+    const std::size_t groupBytes[2] = {
+        perGroup * (12 + rowBytes * static_cast<std::size_t>(nalpha[0])),
+        perGroup * (12 + rowBytes * static_cast<std::size_t>(nalpha[1]))};
+    const long dragStart = start + static_cast<long>(groupBytes[0]) * grid.NTC;
+    std::vector<unsigned char> dragGroup;
+    std::vector<const unsigned char*> records[2] = {std::vector<const unsigned char*>(perGroup),
+                                                    std::vector<const unsigned char*>(perGroup)};
+    int32_t sum = 0;
+    const auto giveUp = [&] {
+        file.seek(start);
+        return false;
+    };
+    for (int32_t it = 0; it < grid.NTC; ++it) {
+        const unsigned char* group[2] = {
+            file.ensure(groupBytes[0]) ? file.take(groupBytes[0]) : nullptr, nullptr};
+        if (group[0] == nullptr || !file.read_at(dragStart + static_cast<long>(groupBytes[1]) * it,
+                                                 groupBytes[1], dragGroup))
+            return giveUp();
+        group[1] = dragGroup.data();
+        for (int set = 0; set < 2; ++set)
+            for (std::size_t k = 0; k < perGroup; ++k) {
+                const unsigned char* record = group[set] + k * (groupBytes[set] / perGroup);
+                float key[3];
+                std::memcpy(key, record, sizeof key);
+                const std::size_t ic = k / static_cast<std::size_t>(grid.NREY);
+                const std::size_t ir = k % static_cast<std::size_t>(grid.NREY);
+                if (key[0] != grid.TCDB[it] || key[1] != grid.CAMBDB[ic] ||
+                    key[2] != grid.REYDB[ir] ||
+                    !RecordValid(set == 0, record + 12, nalpha[set], nmach, &sum))
+                    return giveUp();
+                records[set][k] = record + 12;
+            }
+        float* const part = data + static_cast<std::size_t>(it) * tcStride;
+        const int32_t common = std::min(nalpha[0], nalpha[1]);
+        CopyGroupPair(records[0].data(), records[1].data(), grid.NCAMB, grid.NREY, nmach, common,
+                      part, to);
+        for (int set = 0; set < 2; ++set)
+            if (nalpha[set] > common)
+                CopyGroup(records[set].data(), grid.NCAMB, grid.NREY, nmach, common, nalpha[set],
+                          part + set, to);
+    }
+    *checksum = sum;
+    return true;
+}
 
 // Reads both sets from `file` into `data`; `perf` selects the axis order.
 // Every failure clears the whole array, so that no partial table is ever
@@ -303,20 +458,39 @@ private:
                       s6 = s5 * d[4];
     const std::size_t camb = perf ? s2 : s4, rey = s3, mach = perf ? s4 : s2, tc = s5;
 
+    const TableStrides to{camb, rey, mach, s6};
+
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
-    // Records checked whole in the file's buffer are copied into the table
-    // after all (or before the buffer may be read into again).
-    PendingRecords pending(grid);
+    const auto notAccepted = [&] {
+        OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+                    << ", NOT ONE OF ";
+        list_accepted(checksums);
+        OUTPUT_FILE << "\n";
+        return fail(4);
+    };
+    if (ReadBothSetsTogether(file, grid, data, tc, to, &checksum)) {
+        if (!is_accepted(checksum, checksums)) return notAccepted();
+        file.close();
+        return 0;
+    }
+    checksum = 0;
+    // The checked records of one set and t/c ratio, copied into the table
+    // together once the last is checked.
+    std::vector<const unsigned char*> group(static_cast<std::size_t>(grid.NCAMB) *
+                                            static_cast<std::size_t>(grid.NREY));
     for (int set = 1; set <= 2; ++set) {
         const int32_t nalpha = grid.NALPHA[set - 1];
         const std::size_t rowBytes = 4 * (1 + static_cast<std::size_t>(nmach));
-        const std::size_t recordBytes = 12 + rowBytes * static_cast<std::size_t>(nalpha);
-        for (int32_t it = 1; it <= grid.NTC; ++it)
+        const std::size_t groupBytes =
+            group.size() * (12 + rowBytes * static_cast<std::size_t>(std::max(nalpha, 0)));
+        for (int32_t it = 1; it <= grid.NTC; ++it) {
+            // With the whole group in the buffer, no record read in it moves
+            // the ones before; else (the file ends early) each record is
+            // copied on its own.
+            const bool grouped = file.ensure(groupBytes);
             for (int32_t ic = 1; ic <= grid.NCAMB; ++ic)
                 for (int32_t ir = 1; ir <= grid.NREY; ++ir) {
-                    if (pending.any() && file.buffered() < recordBytes)
-                        pending.copy(perf, data, s3, s4, s5, s6);
                     float key[3] = {0.0f, 0.0f, 0.0f};
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
@@ -353,14 +527,21 @@ private:
                                     << "\n";
                         return fail(4);
                     };
-                    // A whole record in the buffer is checked in one pass and
-                    // copied later; a record that fails the check is read
-                    // row by row below, which finds the first bad item.
+                    // A whole record is checked in one pass and copied; a
+                    // record that fails the check is read row by row below,
+                    // which finds the first bad item.
                     const unsigned char* record =
                         file.take(rowBytes * static_cast<std::size_t>(nalpha));
+                    const unsigned char*& noted = group[static_cast<std::size_t>(ic - 1) *
+                                                            static_cast<std::size_t>(grid.NREY) +
+                                                        static_cast<std::size_t>(ir - 1)];
+                    noted = nullptr;
                     if (record != nullptr &&
                         RecordValid(set == 1, record, nalpha, nmach, &checksum)) {
-                        pending.note(set, it - 1, ic - 1, ir - 1, record);
+                        if (grouped)
+                            noted = record;
+                        else
+                            CopyRecord(record, nalpha, nmach, data + base, to);
                         continue;
                     }
                     for (int32_t ia = 1; ia <= nalpha; ++ia) {
@@ -399,15 +580,12 @@ private:
                         return fail(4);
                     }
                 }
-        if (set == 1 && !is_accepted(checksum, checksums)) {
-            OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
-                        << ", NOT ONE OF ";
-            list_accepted(checksums);
-            OUTPUT_FILE << "\n";
-            return fail(4);
+            if (grouped)
+                CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, 0, nalpha,
+                          data + (set - 1) * s1 + static_cast<std::size_t>(it - 1) * tc, to);
         }
+        if (set == 1 && !is_accepted(checksum, checksums)) return notAccepted();
     }
-    if (pending.any()) pending.copy(perf, data, s3, s4, s5, s6);
     file.close();
     return 0;
 }
@@ -417,6 +595,15 @@ int read_tables(bool perf, float* data, const int (&d)[5], const uint32_t* check
 }
 
 }  // namespace
+
+bool polar_checks_use_avx2(bool use) {
+#if defined(SKARVEL_POLAR_AVX2)
+    return checksUseAvx2.exchange(use);
+#else
+    (void)use;
+    return false;
+#endif
+}
 
 int read_all_perf(int* /*unused*/, float* data, int& d1, int& d2, int& d3, int& d4, int& d5,
                   const uint32_t* checksums) {
@@ -468,7 +655,7 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     const std::size_t count = element_count(dims);
     // Not cleared: the reader fills every element of every angle that both
     // sets have; only the angles beyond the shorter set are cleared here.
-    polar.reset(new (std::nothrow) float[count]);
+    polar = allocate_polar_table_memory(count);
     if (!polar) {
         ERROR_FILE << "\n\n   *** Could not read polar data. Out of memory. ****\n";
         except_ = PROPRUN_OUT_OF_MEMORY;

@@ -55,6 +55,11 @@ extern const uint32_t kAcceptedPolarChecksums[];
 bool polar_checksum_covers(float coefficient);
 int32_t polar_checksum_add(int32_t sum, float coefficient);
 
+// Whether the loaders check records eight items per instruction where the
+// processor has AVX2 (the default) or four at a time, as on a processor
+// without it (the tests run both). Answers the setting before.
+bool polar_checks_use_avx2(bool use);
+
 // Read the tables from POLAR_FILE (positioned after the header) into
 // `data`, performance or design layout. d1..d5 must be the dimensions of
 // the layout (polar_dimensions); `data` must hold d1*..*d5*max(NALPHA)

@@ -1,24 +1,33 @@
 #include "tools/cli/result_files.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace {
 
-// A value of single precision as its shortest text (7 digits).
-double Clean(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", v);
-    return std::strtod(text, nullptr);
-}
-
+// `v` to 7 significant digits, as printf's "%.7g" writes it (to_chars with
+// a precision is specified so, and takes a fraction of printf's time).
 std::string Cell(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", v);
-    return text;
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::general, 7);
+    return std::string(text, end.ptr);
+}
+
+// A value of single precision as its shortest text (7 digits).
+double Clean(double v) {
+    const std::string text = Cell(v);
+    double clean = 0;
+    // What from_chars leaves (a result out of its range), strtod decides.
+    if (std::from_chars(text.data(), text.data() + text.size(), clean).ec != std::errc())
+        return std::strtod(text.c_str(), nullptr);
+    return clean;
 }
 
 std::string Cell(const std::optional<double>& v) { return v ? Cell(*v) : ""; }
