@@ -1,6 +1,7 @@
 #include "design/run_exe.h"
 
 #include <cctype>
+#include <sstream>
 #include <string>
 
 #include "compute/driver/proprun.h"
@@ -129,30 +130,55 @@ int RunBlades::Check_error_file() {
 
 // The first line of `path` that holds a number that is not finite ("nan",
 // "-nan", "inf", "infinity" as a word of its own), with its line number;
-// "" when there is none.
+// "" when there is none. The file is read at once and scanned in place: a
+// map's page holds thousands of lines, and only letter runs of three or
+// eight letters can be such a word.
 std::string FirstNonFiniteLine(const std::string& path) {
     std::ifstream file(path, std::ios::in | std::ios::binary);
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        for (std::size_t i = 0; i < line.size();) {
-            if (!std::isalpha(static_cast<unsigned char>(line[i]))) {
+    if (!file.is_open()) return "";
+    std::ostringstream whole;
+    whole << file.rdbuf();
+    const std::string text = whole.str();
+    // The character classes of the current locale, looked up once.
+    bool alpha[256], alnum[256];
+    for (int c = 0; c < 256; ++c) {
+        alpha[c] = std::isalpha(c) != 0;
+        alnum[c] = std::isalnum(c) != 0;
+    }
+    const auto is = [](const bool* table, char c) {
+        return table[static_cast<unsigned char>(c)];
+    };
+    const auto sameWord = [](const char* at, const char* word, std::size_t length) {
+        for (std::size_t k = 0; k < length; ++k)
+            if (std::tolower(static_cast<unsigned char>(at[k])) != word[k]) return false;
+        return true;
+    };
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) stop = text.size();
+        const char* line = text.data() + start;
+        const std::size_t size = stop - start;
+        for (std::size_t i = 0; i < size;) {
+            if (!is(alpha, line[i])) {
                 ++i;
                 continue;
             }
             std::size_t end = i;
-            std::string word;
-            while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])))
-                word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[end++])));
-            const auto alnumAt = [&line](std::size_t k) {
-                return k < line.size() && std::isalnum(static_cast<unsigned char>(line[k]));
-            };
-            const bool numberWord = (i == 0 || !alnumAt(i - 1)) && !alnumAt(end);
-            if (numberWord && (word == "nan" || word == "inf" || word == "infinity")) {
-                if (line.size() > 200) line = line.substr(0, 200) + "...";
-                return "line " + std::to_string(number) + ": " + line;
+            while (end < size && is(alpha, line[end])) ++end;
+            const std::size_t length = end - i;
+            const bool numberWord =
+                (i == 0 || !is(alnum, line[i - 1])) && !(end < size && is(alnum, line[end]));
+            if (numberWord && ((length == 3 && (sameWord(line + i, "nan", 3) ||
+                                                sameWord(line + i, "inf", 3))) ||
+                               (length == 8 && sameWord(line + i, "infinity", 8)))) {
+                std::string shown(line, size);
+                if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+                return "line " + std::to_string(number) + ": " + shown;
             }
             i = end;
         }
+        start = stop + 1;
     }
     return "";
 }

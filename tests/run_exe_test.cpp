@@ -90,12 +90,20 @@ TEST_F(RunBladesTest, NonFiniteResultsAreFound) {
         {"0.1 inf 0.3\n", "line 1: 0.1 inf 0.3"},
         {"CT  NaN\n", "line 1: CT  NaN"},
         {"INFLOW 0.1 infinite 3nan\nnan2 x\n", ""},  // words that only look alike
+        // The last line without its newline, a carriage return after the
+        // word, and the long word in capitals.
+        {"0.1\n0.2 NaN", "line 2: 0.2 NaN"},
+        {"a\r\nx inf\r\n", "line 2: x inf\r"},
+        {"T = -INFINITY\n", "line 1: T = -INFINITY"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         WriteFile(dir + "r.out", c.text);
         EXPECT_EQ(FirstNonFiniteLine(dir + "r.out"), c.found);
     }
+    // A long line is shown to its first 200 characters.
+    WriteFile(dir + "r.out", "\n" + std::string(250, '1') + " nan\n");
+    EXPECT_EQ(FirstNonFiniteLine(dir + "r.out"), "line 2: " + std::string(200, '1') + "...");
 }
 
 TEST_F(RunBladesTest, ConstructionAsksForFreshPolarTablesAndDestructionFreesThem) {

@@ -36,8 +36,14 @@ std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath
     std::ifstream page(pagePath);
     std::string line;
     int condition = 0;
+    // Keys that begin with a character a report line is full of (a space,
+    // '=') are looked for by a distinctive part first: a search for the
+    // whole key tries every such character of every line.
+    const auto holds = [&line](const char* key, std::size_t from) {
+        return line.find(key + from) != std::string::npos && line.find(key) != std::string::npos;
+    };
     while (std::getline(page, line)) {
-        if (line.find("========== CONDITION ") != std::string::npos) ++condition;
+        if (holds("========== CONDITION ", 11)) ++condition;
         if (line.find(kTargetMissedWarningKey) != std::string::npos) {
             // The reduced form names the row; the full form's warning
             // belongs to its condition block.
@@ -50,7 +56,7 @@ std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath
             continue;
         }
         const bool wake = line.find(kWakeLimitWarningKey) != std::string::npos;
-        const bool polar = line.find(kPolarRangeWarningKey) != std::string::npos;
+        const bool polar = holds(kPolarRangeWarningKey, 1);
         if (!wake && !polar) continue;
         std::string text = Lowered(line.substr(line.find("WARNING -- ") + 11));
         if (wake) text = "wake iteration at its pass limit (" + text + ")";
