@@ -145,9 +145,7 @@ std::string FirstNonFiniteLine(const std::string& path) {
         alpha[c] = std::isalpha(c) != 0;
         alnum[c] = std::isalnum(c) != 0;
     }
-    const auto is = [](const bool* table, char c) {
-        return table[static_cast<unsigned char>(c)];
-    };
+    const auto is = [](const bool* table, char c) { return table[static_cast<unsigned char>(c)]; };
     const auto sameWord = [](const char* at, const char* word, std::size_t length) {
         for (std::size_t k = 0; k < length; ++k)
             if (std::tolower(static_cast<unsigned char>(at[k])) != word[k]) return false;
@@ -169,9 +167,9 @@ std::string FirstNonFiniteLine(const std::string& path) {
             const std::size_t length = end - i;
             const bool numberWord =
                 (i == 0 || !is(alnum, line[i - 1])) && !(end < size && is(alnum, line[end]));
-            if (numberWord && ((length == 3 && (sameWord(line + i, "nan", 3) ||
-                                                sameWord(line + i, "inf", 3))) ||
-                               (length == 8 && sameWord(line + i, "infinity", 8)))) {
+            if (numberWord &&
+                ((length == 3 && (sameWord(line + i, "nan", 3) || sameWord(line + i, "inf", 3))) ||
+                 (length == 8 && sameWord(line + i, "infinity", 8)))) {
                 std::string shown(line, size);
                 if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
                 return "line " + std::to_string(number) + ": " + shown;
