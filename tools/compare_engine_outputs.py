@@ -4,12 +4,15 @@ outputs with a recorded set byte for byte.
 
     tools/compare_engine_outputs.py record CORPUS_DIR [--skarvel PATH] [--threads N]
     tools/compare_engine_outputs.py compare CORPUS_DIR [--skarvel PATH] [--threads N]
+                                    [--scratch DIR]
 
 The corpus: every job of every example project through the `skarvel`
 driver (designs, performance runs, both maps), a design of five points, and
 20 x 10 maps of both kinds in the full and the reduced report form. Each job
 runs in a fresh copy of its project under a fixed scratch directory, so the
-paths written into the files are the same in every run. Everything the job
+paths written into the files are the same in every run (--scratch names
+another one, the same for record and compare, so that two checkouts can
+compare at once). Everything the job
 leaves there (decks, control file, error file, reports, plot and comparison
 files, result pages) and the driver's standard output and exit status are
 stored. Only the run stamp line ("... run completed on ...") may differ.
@@ -82,9 +85,9 @@ def corpus():
     return jobs
 
 
-def run_job(skarvel, name, text, command, threads):
+def run_job(skarvel, name, text, command, threads, scratch):
     """Runs one job in a fresh scratch directory; answers {relative path: bytes}."""
-    work = os.path.join(SCRATCH, name)
+    work = os.path.join(scratch, name)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     project = os.path.join(work, name + ".prj")
@@ -118,12 +121,15 @@ def main():
     parser.add_argument("--skarvel", default=os.path.join(ROOT, "build", "skarvel"))
     parser.add_argument("--threads", type=int, default=None,
                         help="SKARVEL_THREADS for the runs (default: the driver's default)")
+    parser.add_argument("--scratch", default=SCRATCH,
+                        help="where the jobs run (default %(default)s); the same for record "
+                             "and compare")
     args = parser.parse_args()
 
     differences = 0
     checked = 0
     for name, text, command in corpus():
-        files = run_job(args.skarvel, name, text, command, args.threads)
+        files = run_job(args.skarvel, name, text, command, args.threads, args.scratch)
         stored_dir = os.path.join(args.corpus_dir, name)
         if args.mode == "record":
             shutil.rmtree(stored_dir, ignore_errors=True)
