@@ -49,9 +49,21 @@ constexpr float kCoupledStepDeg = 6.0f;
 // Least mean axial inflow of the static wake, a fraction of the tip speed:
 // that of an actuator disk of CT 0.006 (2 CT / pi^3 = 0.02^2).
 constexpr float kStaticInflowFloor = 0.02f;
-// Newton steps on the wake angles of the tip-speed form where the
-// quasi-Newton steps give up.
-constexpr int kWakeNewtonSteps = 8;
+// How Newton's method goes on with a wake that does not settle: at most
+// `steps` steps to the polish tolerance, its end kept where it ends below
+// `accepted`, with the Jacobian by differences at every step or updated
+// by Broyden's rule.
+struct WakeNewtonRule {
+    int steps;
+    float accepted;
+    bool broyden;
+    int slowStepsToGiveUp;  // 0: never (fixed_point_newton.h)
+};
+// In the tip-speed form where the quasi-Newton steps give up.
+constexpr WakeNewtonRule kWakeNewtonAfterQuasiNewton{8, kWakePolishTolerance, false, 0};
+// In either form where the relaxation ends at the pass limit: to the wake's
+// own convergence test, one evaluation of the wake map a step.
+constexpr WakeNewtonRule kWakeNewtonAtLimit{24, kWakeTolerance, true, 3};
 
 const char* const kReportWords[] = {"REDUCED", "FULL"};
 const char* const kScaleWords[] = {"DIMENSIONLESS", "DIMENSIONAL"};
@@ -186,9 +198,11 @@ private:
                       BladeAngleHint* hint, PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
     // Newton's method on the wake angles from the best iterate kept in
-    // `newton` (compute/numerics/fixed_point_newton.h); true where it
-    // settles them, leaving the stations and wake angles at its solution.
-    bool solveWakeByNewton(const StationFlow& flow, float offset, WakeNewton* newton);
+    // `newton` (compute/numerics/fixed_point_newton.h) by `rule`; true where
+    // it settles them, leaving the stations and wake angles at its
+    // solution, else the best iterate's state.
+    bool solveWakeByNewton(const StationFlow& flow, float offset, WakeNewton* newton,
+                           const WakeNewtonRule& rule);
     // One pass of the wake map: the induced velocities of the wake that
     // gspec_.BETAG pitches with the stations' present lift, and the inflow
     // angles they give (pass q from 1; grid points 0..NUM into newAngles).
@@ -517,7 +531,7 @@ bool PerformanceAnalysis::wakeMap(const StationFlow& flow, int q, float* newAngl
 }
 
 bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offset,
-                                            WakeNewton* newton) {
+                                            WakeNewton* newton, const WakeNewtonRule& rule) {
     if (!newton->best.valid) return false;
     PerfStations& s = state_.stations;
     const int n = s123_.NUM;
@@ -538,7 +552,9 @@ bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offse
     float beta[kGridSize];
     std::memcpy(beta, base.angles, sizeof beta);
     FixedPointNewtonOptions options;
-    options.maxIterations = kWakeNewtonSteps;
+    options.maxIterations = rule.steps;
+    options.broydenUpdates = rule.broyden;
+    options.slowStepsToGiveUp = rule.slowStepsToGiveUp;
     options.maxStep = kWakeQuasiNewtonStep;
     options.tolerance = kWakePolishTolerance;
     options.monitorFrom = 2;  // the points the convergence test counts
@@ -546,7 +562,7 @@ bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offse
     // A trial of the search that failed (a singular circulation system) is
     // only a rejected trial: the wake was sound where the search began.
     except_ = PROPRUN_OK;
-    if (!r.converged) {
+    if (!r.converged && !(r.residual < rule.accepted)) {
         s = base.stations;
         std::memcpy(gspec_.BETAG, base.angles, sizeof base.angles);
         std::memcpy(gspec_.BETAOLD, base.oldAngles, sizeof base.oldAngles);
@@ -579,25 +595,33 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     float startAngles[kGridSize], startOldAngles[kGridSize];
     std::memcpy(startAngles, gspec_.BETAG, sizeof startAngles);
     std::memcpy(startOldAngles, gspec_.BETAOLD, sizeof startOldAngles);
-    // The tip-speed form keeps the quasi-Newton iterate of the smallest
-    // residual; where the steps give up, Newton's method goes on from it.
+    // Newton's method goes on from the iterate of the smallest residual
+    // where the iteration does not settle: in the tip-speed form as soon as
+    // the quasi-Newton steps give up (to the polish tolerance), and in
+    // either form where the relaxation that follows ends at the pass limit
+    // (to the wake's own test). A wake that settles otherwise ends exactly
+    // as before.
+    const bool tipSpeed = flow.tipSpeedScaled();
     std::unique_ptr<WakeNewton> newton;
-    if (flow.tipSpeedScaled()) newton = std::make_unique<WakeNewton>();
+    if (tipSpeed) newton = std::make_unique<WakeNewton>();
+    bool newtonAtLimitTried = false;
     int q = 0;
     bool stop = false;
     while (!stop) {
         ++q;
-        if (newton && steps != nullptr) newton->keepCurrent(s);
+        const bool tracking = newton != nullptr && !newtonAtLimitTried;
+        if (tracking) newton->keepCurrent(s);
         if (!wakeMap(flow, q, newAngles)) return false;
         stop = Check_Wake_Convergence(blade_.get(), &s, &q, newAngles, &offset, &flow, &wakeRing_,
                                       pass, steps);
-        if (newton && steps != nullptr &&
+        if (tracking &&
             (!newton->best.valid || std::fabs(pass->largestChange) < newton->best.residual))
             newton->keepAsBest(std::fabs(pass->largestChange));
         if (steps != nullptr && !accelerator.engaged() &&
             std::fabs(pass->largestChange) >= kWakeTolerance) {
             steps = nullptr;
-            if (newton && solveWakeByNewton(flow, offset, newton.get())) {
+            if (tipSpeed &&
+                solveWakeByNewton(flow, offset, newton.get(), kWakeNewtonAfterQuasiNewton)) {
                 // Settled by Newton's method (counted as one pass): the
                 // relaxation's next pass confirms it.
                 q = 1;
@@ -609,6 +633,26 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
             std::memcpy(gspec_.BETAOLD, startOldAngles, sizeof startOldAngles);
             q = 0;
             stop = false;
+            // The relaxation's own best iterate, for Newton's method at the
+            // pass limit.
+            newton = std::make_unique<WakeNewton>();
+            continue;
+        }
+        if (stop && q >= kMaxWakePasses && newton != nullptr && !newtonAtLimitTried) {
+            newtonAtLimitTried = true;
+            WakeIterate atLimit;
+            atLimit.stations = s;
+            std::memcpy(atLimit.angles, gspec_.BETAG, sizeof atLimit.angles);
+            std::memcpy(atLimit.oldAngles, gspec_.BETAOLD, sizeof atLimit.oldAngles);
+            if (solveWakeByNewton(flow, offset, newton.get(), kWakeNewtonAtLimit)) {
+                q = 1;
+                stop = false;
+                continue;
+            }
+            // Unsettled: the wake as the relaxation left it.
+            s = atLimit.stations;
+            std::memcpy(gspec_.BETAG, atLimit.angles, sizeof atLimit.angles);
+            std::memcpy(gspec_.BETAOLD, atLimit.oldAngles, sizeof atLimit.oldAngles);
         }
     }
     *passes = q;

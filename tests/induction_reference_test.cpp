@@ -176,29 +176,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  0.02}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The static wake's helices (no lift of small angles) cross the flat-helix
-// limit of 5 degrees; there the two forms differ by up to half a factor near
-// p = 1, a step of the wake map that kept static wakes from settling. Below
-// the limit the static wake blends them, so a factor moves continuously
-// through it; the forward-speed form (full lift) keeps its sharp switch.
-TEST(InductionBranches, StaticWakeFactorsAreContinuousAcrossTheFlatHelixLimit) {
+// Wake helices cross the flat-helix limit of 5 degrees: the static wake's
+// (no lift of small angles) and, at advance ratios of about 0.15 to 0.3, the
+// forward-speed wake's outer ones (lifted). There the two forms differ by up
+// to half a factor near p = 1, a step of the wake map that kept such wakes
+// from settling. Below the limit the two are blended, so a factor moves
+// continuously through it, whatever the lift.
+TEST(InductionBranches, FactorsAreContinuousAcrossTheFlatHelixLimit) {
     geom_.PI = 3.1415927f;
     const float xc = 0.5f;
     const float below = kFlatHelixPitch - 1e-5f, above = kFlatHelixPitch + 1e-5f;
-    for (int B : {2, 3, 5})
-        for (double p : {0.6, 0.9, 1.1, 1.5}) {
-            SCOPED_TRACE(::testing::Message() << B << " blades, xv/xc " << p);
-            geom_.NBLADE = B;
-            const float xv = static_cast<float>(p * xc);
-            float ratio = 0;
-            const VortexPitch low = PitchOfVortex(geom_, xv, &below, 0.0f);
-            const VortexPitch high = PitchOfVortex(geom_, xv, &above, 0.0f);
-            const InductionPair a = InductionFactors(xc, xv, low, B, &ratio);
-            const InductionPair b = InductionFactors(xc, xv, high, B, &ratio);
-            EXPECT_NEAR(a.axial, b.axial, 2e-3f * std::fabs(b.axial) + 1e-4f);
-            EXPECT_NEAR(a.tangential, b.tangential, 2e-3f * std::fabs(b.tangential) + 1e-4f);
-            EXPECT_EQ(PitchOfVortex(geom_, xv, &below, 1.0f).branchBand, 0.0f);
-        }
+    for (float lifting : {0.0f, 0.5f, 1.0f})
+        for (int B : {2, 3, 5})
+            for (double p : {0.6, 0.9, 1.1, 1.5}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "lifting " << lifting << ", " << B << " blades, xv/xc " << p);
+                geom_.NBLADE = B;
+                const float xv = static_cast<float>(p * xc);
+                float ratio = 0;
+                const VortexPitch low = PitchOfVortex(geom_, xv, &below, lifting);
+                const VortexPitch high = PitchOfVortex(geom_, xv, &above, lifting);
+                const InductionPair a = InductionFactors(xc, xv, low, B, &ratio);
+                const InductionPair b = InductionFactors(xc, xv, high, B, &ratio);
+                EXPECT_NEAR(a.axial, b.axial, 2e-3f * std::fabs(b.axial) + 1e-4f);
+                EXPECT_NEAR(a.tangential, b.tangential, 2e-3f * std::fabs(b.tangential) + 1e-4f);
+            }
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ protected:
 };
 
 // The numbers come from the page the engine wrote (condition 1 of the
-// example: THRUST = 2883.0842 N, POWER = 111.8772 kW at 2400 RPM).
+// example: THRUST = 2883.0840 N, POWER = 111.8772 kW at 2400 RPM).
 TEST_F(JobResults, PointsCarryThePagesNumbersInSiUnits) {
     JobResult result;
     std::string problem;
     ASSERT_TRUE(ReadJobResult("performance", page_, result, problem)) << problem;
     ASSERT_EQ(result.points.size(), 3u);
     const PointResult& p = result.points[0];
-    EXPECT_NEAR(*p.thrustN, 2883.0842, 1e-4);
+    EXPECT_NEAR(*p.thrustN, 2883.0840, 1e-4);
     EXPECT_NEAR(*p.powerW, 111877.2, 1e-1);
     EXPECT_NEAR(*p.rpm, 2400, 0.01);
     const double pi = 3.14159265358979;

@@ -348,12 +348,11 @@ TEST_F(PerfAnalysis, SweepFromStaticThroughTheFormSwitchIsContinuous) {
     ASSERT_EQ(sweep.size(), 31u);
     for (std::size_t k = 1; k < sweep.size(); ++k) {
         SCOPED_TRACE("J = " + std::to_string(sweep[k].J));
-        // Below the switch every wake settles (the stalled inner stations
-        // and the flat helices of the static wake once kept them at the
-        // pass limit).
-        if (sweep[k].J < 0.15f) {
-            EXPECT_LT(sweep[k].nwake, 90);
-        }
+        // Every wake settles (the stalled inner stations and the flat
+        // helices of the static wake, and the step of the induction
+        // factors at a pitch of 5 degrees above the switch, once kept
+        // them at the pass limit).
+        EXPECT_LT(sweep[k].nwake, 90);
         EXPECT_NEAR(sweep[k].ct, sweep[k - 1].ct, 0.02f * sweep[k - 1].ct);
         EXPECT_NEAR(sweep[k].cp, sweep[k - 1].cp, 0.02f * sweep[k - 1].cp);
     }

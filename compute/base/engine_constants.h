@@ -125,8 +125,10 @@ constexpr float kFlattestWorkingPitch = 0.001f;
 // An unlifted angle below 5 degrees (a nearly flat helix) takes the
 // exponential forms of the factors instead of the general asymptotic one.
 constexpr float kFlatHelixPitch = kMinimumWorkingPitch;
-// Band (radians, 2 degrees) below kFlatHelixPitch over which the static
-// wake blends the flat-helix and general induction factors.
+// Band (radians, 2 degrees) below kFlatHelixPitch over which the flat-helix
+// and general induction factors are blended: near p = 1 the two differ by up
+// to half a factor, and a wake whose pitch crosses a sharp switch hops
+// across it without settling.
 constexpr float kFlatHelixBlend = 0.0349f;
 
 // A grid point this close to the axis is on it (radius as a fraction of the

@@ -162,9 +162,6 @@ VortexPitch PitchOfVortex(const Geom& geom, float xv, const float* givenAngle, f
                                    ? std::copysign(kFlattestWorkingPitch, betai)
                                    : betai;
         beta = lifting * beta + (1.0f - lifting) * unlifted;
-        // The static wake's flat helices cross the flat-helix limit; the
-        // blend of the two forms below it fades out with the lift.
-        v.branchBand = (1.0f - lifting) * kFlatHelixBlend;
     }
     v.beta = beta;
     v.tanBeta = std::tan(beta);
@@ -206,7 +203,7 @@ InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nbl
             // weighs in linearly from 0 at the limit to 1 at the band's lower
             // edge.
             const float p = xv / xc;
-            const float w = (kFlatHelixPitch - std::fabs(v.betai)) / v.branchBand;
+            const float w = (kFlatHelixPitch - std::fabs(v.betai)) / kFlatHelixBlend;
             const InductionPair flat = FlatHelix(p, v, B);
             InductionPair general;
             const VortexPitch* pitch = &v;

@@ -24,11 +24,6 @@ struct VortexPitch {
     float delta = 0;  // |beta - pi/2|
     // Functions of k = cot(beta) of the general form.
     float k = 0, A1 = 0, m2 = 0, A1plus1 = 0, fFactor = 0;
-    // Width (radians) of the band of pitch angles below the flat-helix limit
-    // over which the flat-helix and the general forms are blended, so that
-    // the factors do not step where a vortex's pitch crosses the limit; 0
-    // (the forward-speed form) switches sharply.
-    float branchBand = 0;
 };
 
 struct Geom;
@@ -63,8 +58,9 @@ enum class InductionForm {
     BladeNormal,  // a helix close to the blade normal
     FlatHelix,    // a very flat helix
     General,      // the general asymptotic form
-    // Within VortexPitch::branchBand below the flat-helix limit: the two
-    // forms blended.
+    // Within kFlatHelixBlend below the flat-helix limit: the two forms
+    // blended, so that the factors do not step where a vortex's pitch
+    // crosses the limit.
     FlatGeneralBlend,
 };
 inline InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float* ratio) {
@@ -77,8 +73,7 @@ inline InductionForm FormOfPair(float xc, float xv, const VortexPitch& v, float*
     if (std::fabs(p - 1.0f) <= kCoincidentRatio) return InductionForm::Coincident;
     if (v.delta <= kBladeNormalBand) return InductionForm::BladeNormal;
     const float below = kFlatHelixPitch - std::fabs(v.betai);
-    if (v.branchBand > 0.0f && below > 0.0f && below < v.branchBand)
-        return InductionForm::FlatGeneralBlend;
+    if (below > 0.0f && below < kFlatHelixBlend) return InductionForm::FlatGeneralBlend;
     if (std::fabs(v.betai) < kFlatHelixPitch) return InductionForm::FlatHelix;
     return InductionForm::General;
 }

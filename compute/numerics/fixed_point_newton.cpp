@@ -71,22 +71,36 @@ FixedPointNewtonResult SolveFixedPointByNewton(const FixedPointMap& g, float* x,
     double f[kMax];
     if (!residual(g, x, count, f, &result.evaluations)) return result;
     result.residual = largest(f, count, options.monitorFrom);
+    double jacobian[kMax][kMax];
+    bool haveJacobian = false;
+    int slowSteps = 0;
     for (int iteration = 0; iteration < options.maxIterations; ++iteration) {
         if (result.residual < options.tolerance) break;
-        // Jacobian of f by forward differences, column by column.
-        double jacobian[kMax][kMax];
-        for (int j = 0; j < count; ++j) {
-            float shifted[kMax];
-            std::copy(x, x + count, shifted);
-            shifted[j] = static_cast<float>(x[j] + options.difference);
-            const double h = static_cast<double>(shifted[j]) - static_cast<double>(x[j]);
-            double fj[kMax];
-            if (!residual(g, shifted, count, fj, &result.evaluations)) return result;
-            for (int i = 0; i < count; ++i) jacobian[i][j] = (fj[i] - f[i]) / h;
+        // Jacobian of f by forward differences, column by column (with
+        // Broyden's updates only at the start and where an updated one
+        // failed).
+        const bool fresh = !haveJacobian || !options.broydenUpdates;
+        if (fresh) {
+            for (int j = 0; j < count; ++j) {
+                float shifted[kMax];
+                std::copy(x, x + count, shifted);
+                shifted[j] = static_cast<float>(x[j] + options.difference);
+                const double h = static_cast<double>(shifted[j]) - static_cast<double>(x[j]);
+                double fj[kMax];
+                if (!residual(g, shifted, count, fj, &result.evaluations)) return result;
+                for (int i = 0; i < count; ++i) jacobian[i][j] = (fj[i] - f[i]) / h;
+            }
+            haveJacobian = true;
         }
+        double system[kMax][kMax];
+        for (int i = 0; i < count; ++i) std::copy(jacobian[i], jacobian[i] + count, system[i]);
         double rhs[kMax], d[kMax];
         for (int i = 0; i < count; ++i) rhs[i] = -f[i];
-        if (!solve(jacobian, rhs, count, d)) return result;
+        if (!solve(system, rhs, count, d)) {
+            if (fresh) return result;
+            haveJacobian = false;
+            continue;
+        }
         const double size = largest(d, count, 0);
         if (size > options.maxStep)
             for (int i = 0; i < count; ++i) d[i] *= options.maxStep / size;
@@ -94,20 +108,42 @@ FixedPointNewtonResult SolveFixedPointByNewton(const FixedPointMap& g, float* x,
         const double merit = squares(f, count);
         double t = 1.0;
         bool accepted = false;
+        float trial[kMax];
+        double ft[kMax];
         for (int halving = 0; halving <= options.lineSearchHalvings && !accepted; ++halving) {
-            float trial[kMax];
             for (int i = 0; i < count; ++i) trial[i] = static_cast<float>(x[i] + t * d[i]);
-            double ft[kMax];
-            if (residual(g, trial, count, ft, &result.evaluations) &&
-                squares(ft, count) < (1.0 - 1e-4 * t) * merit) {
-                std::copy(trial, trial + count, x);
-                std::copy(ft, ft + count, f);
-                accepted = true;
-            }
+            accepted = residual(g, trial, count, ft, &result.evaluations) &&
+                       squares(ft, count) < (1.0 - 1e-4 * t) * merit;
             t *= 0.5;
         }
-        if (!accepted) break;
+        if (!accepted) {
+            // An updated Jacobian that leads nowhere is rebuilt once.
+            if (fresh) break;
+            haveJacobian = false;
+            continue;
+        }
+        if (options.broydenUpdates) {
+            // Broyden's update, J += (df - J s) s^T / (s^T s), s the step
+            // taken (as stored) and df the change of f it made.
+            double s[kMax], ss = 0.0;
+            for (int i = 0; i < count; ++i) {
+                s[i] = static_cast<double>(trial[i]) - static_cast<double>(x[i]);
+                ss += s[i] * s[i];
+            }
+            if (ss > 0.0)
+                for (int i = 0; i < count; ++i) {
+                    double js = 0.0;
+                    for (int j = 0; j < count; ++j) js += jacobian[i][j] * s[j];
+                    const double u = (ft[i] - f[i] - js) / ss;
+                    for (int j = 0; j < count; ++j) jacobian[i][j] += u * s[j];
+                }
+        }
+        std::copy(trial, trial + count, x);
+        std::copy(ft, ft + count, f);
+        const double before = result.residual;
         result.residual = largest(f, count, options.monitorFrom);
+        slowSteps = result.residual > (1.0 - options.slowStepGain) * before ? slowSteps + 1 : 0;
+        if (options.slowStepsToGiveUp > 0 && slowSteps >= options.slowStepsToGiveUp) break;
     }
     result.converged = result.residual < options.tolerance;
     return result;

@@ -9,9 +9,12 @@
 //
 //   (G - I) d = -f(x),   x <- x + t d,
 //
-// with G by forward differences (one evaluation of g per variable), the step
-// d scaled to at most maxStep per variable, and t halved from 1 until the
-// sum of squares of f falls (Armijo's test). All arithmetic in double.
+// with G by forward differences (one evaluation of g per variable) or, as
+// an option, by Broyden's rank-one updates of J = G - I after the first
+// (Broyden 1965: J += (df - J s) s^T / s^T s for a step s that changed f by
+// df), the step d scaled to at most maxStep per variable, and t halved from
+// 1 until the sum of squares of f falls (Armijo's test). All arithmetic in
+// double.
 #pragma once
 
 #include <functional>
@@ -25,6 +28,16 @@ struct FixedPointNewtonOptions {
     double tolerance = 1e-4;   // converged: max |f_i| over i >= monitorFrom below it
     int monitorFrom = 0;
     int lineSearchHalvings = 4;
+    // Broyden's rank-one updates of the Jacobian after each accepted step
+    // instead of new differences (one evaluation of g a step instead of
+    // count + 1); the Jacobian is rebuilt by differences where an updated
+    // one gives no step that lowers the sum of squares.
+    bool broydenUpdates = false;
+    // Gives up after this many steps in a row (0: never) that each lower
+    // the largest residual by less than the share slowStepGain: the solve
+    // has stalled short of a fixed point (a map that is not smooth there).
+    int slowStepsToGiveUp = 0;
+    double slowStepGain = 0.05;
 };
 
 struct FixedPointNewtonResult {

@@ -132,6 +132,18 @@ class Continuity(unittest.TestCase):
         self.assertAlmostEqual(largest, 0.001 / 0.1205)
         self.assertLess(at_switch, 0.0075)
 
+    def test_a_smooth_sweep_has_no_jump_and_a_step_of_the_solution_does(self):
+        # A parabola's steps are the mean of their neighbours'; only the two
+        # end steps, with one neighbour each, show its curvature (3e-4).
+        smooth = [0.15 - 0.1 * j - 0.2 * j * j for j in self.JS]
+        largest, _, _ = metrics.jumps(self.JS, smooth)
+        self.assertLess(largest, 0.0005)
+        stepped = [c + (0.003 if j >= 0.15 else 0.0) for c, j in zip(smooth, self.JS)]
+        largest, j, at_switch = metrics.jumps(self.JS, stepped)
+        self.assertAlmostEqual(j, 0.14)
+        self.assertAlmostEqual(largest, at_switch)
+        self.assertAlmostEqual(largest, 0.003 / ((stepped[14] + stepped[15]) / 2.0), places=6)
+
 
 if __name__ == "__main__":
     unittest.main()

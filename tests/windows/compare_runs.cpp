@@ -12,10 +12,15 @@
 // when they are equal or lie within what the two C runtimes' mathematical
 // functions (which round their last bits differently) make of an iterated
 // single-precision computation: two units of the last printed digit, a
-// relative 2e-4 (the blade angle that the secant on a thrust or power target
-// ends at moves with them by a few 1e-5 degrees, and a stalled hub station
-// carries that to 1.4e-4 in its swirl), or 1e-4 absolute for the small
-// convergence residuals.
+// relative 3e-3, or 1e-4 absolute for the small convergence residuals. The
+// relative bound comes from the blade-angle search: a thrust or power target
+// ends at the first angle whose coefficient meets the search's tolerance
+// (1 %), and last-bit differences can take the secant and the wakes it
+// solves along another path to another such angle. On the example's first
+// condition the two end 0.006 degrees apart (2.4e-4 of the angle, both
+// within 0.04 % of the power asked), and every number of the condition
+// moves with the angle, most on the stalled hub stations (2.7e-3 of an
+// induced velocity). A wrong branch or constant in a port shows as percents.
 // Prints every disagreement and a summary of the numbers that differ; the
 // exit status is 0 only when everything agrees.
 #include <algorithm>
@@ -125,7 +130,7 @@ bool NumbersAgree(const std::string& a, const std::string& b) {
     const double difference = std::fabs(x - y);
     const double unit = std::max(LastDigitUnit(a), LastDigitUnit(b));
     return difference <= 2.0 * unit * (1.0 + 1e-9) ||
-           difference <= 2e-4 * std::max(std::fabs(x), std::fabs(y)) || difference <= 1e-4;
+           difference <= 3e-3 * std::max(std::fabs(x), std::fabs(y)) || difference <= 1e-4;
 }
 
 struct Tally {

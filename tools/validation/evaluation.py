@@ -183,7 +183,8 @@ class LowJSweep:
     """The sweep from J = 0 to 0.3 at one RPM: its points below LOW_J at
     the wake-pass limit, and the continuity of CT and CP (the largest
     relative step between neighbours, and the step at LOW_J, where the
-    analysis changes form)."""
+    analysis changes form; and the same of the jumps, each step less the
+    trend of its neighbours)."""
 
     def __init__(self, setup, rpm, js=LOW_J_SWEEP):
         self.rpm = rpm
@@ -196,6 +197,8 @@ class LowJSweep:
         self.limit = sum(1 for r in below if r.nwake >= metrics.WAKE_PASS_LIMIT)
         self.ct_step = metrics.continuity(js, self.cts)
         self.cp_step = metrics.continuity(js, self.cps)
+        self.ct_jump = metrics.jumps(js, self.cts)
+        self.cp_jump = metrics.jumps(js, self.cps)
 
 
 class Health:

@@ -190,3 +190,22 @@ def continuity(js, values, switch=LOW_J):
     k = max(range(len(steps)), key=lambda i: steps[i])
     at_switch = max((s for s, a, b in zip(steps, js, js[1:]) if a <= switch <= b), default=None)
     return steps[k], js[k], at_switch
+
+
+def jumps(js, values, switch=LOW_J):
+    """Jumps of a sweep: each step between neighbours less the mean of the
+    steps on either side of it (the local trend), over the mean magnitude of
+    its two values. A smooth curve's steps follow their neighbours (a
+    straight line's jumps are 0), a step of the solution stands out by its
+    own size. Returns (largest, J where it starts, largest of the steps that
+    touch the switch J)."""
+    d = [b - a for a, b in zip(values, values[1:])]
+    out = []
+    for k, step in enumerate(d):
+        side = [d[i] for i in (k - 1, k + 1) if 0 <= i < len(d)]
+        trend = sum(side) / len(side) if side else 0.0
+        scale = (abs(values[k]) + abs(values[k + 1])) / 2.0
+        out.append(abs(step - trend) / scale if scale > 0.0 else 0.0)
+    k = max(range(len(out)), key=lambda i: out[i])
+    at_switch = max((s for s, a, b in zip(out, js, js[1:]) if a <= switch <= b), default=None)
+    return out[k], js[k], at_switch

@@ -104,24 +104,31 @@ def _summary(lines, evaluations, healths, fit_of):
               "its points below J = %g at the wake-pass limit, the largest step of CT and of "
               "CP between neighbouring points over their mean (with the J where it starts), "
               "and the larger of the two steps that touch J = %g (continuity at the switch). "
-              "A smooth curve steps by its slope times 0.01: a few tenths of a per cent."
+              "A smooth curve steps by its slope times 0.01: at low J up to about 2 %%. The "
+              "jumps take that slope out: each step less the mean of the steps on either "
+              "side of it, over the mean of its two values (0 on a straight line or a "
+              "parabola), largest and at J = %g; a step of the solution stands out there."
               % (len(ev.LOW_J_SWEEP), ev.LOW_J_SWEEP[0], ev.LOW_J_SWEEP[-1], metrics.LOW_J,
-                 metrics.LOW_J, metrics.LOW_J), "",
+                 metrics.LOW_J, metrics.LOW_J, metrics.LOW_J), "",
               "| propeller | at the limit, measured points | sweep RPM | sweep J | "
               "at the limit, sweep | CT scatter | Mach warnings | at the limit, J < %g "
-              "| largest step CT / CP | step at J %g, CT / CP |" % ((metrics.LOW_J,) * 2),
-              "|---|---|---|---|---|---|---|---|---|---|"]
+              "| largest step CT / CP | step at J %g, CT / CP | largest jump CT / CP "
+              "| jump at J %g, CT / CP |" % ((metrics.LOW_J,) * 3),
+              "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for h, e in zip(healths, evaluations):
         low = h.low
         lines.append("| %s | %d / %d (%.0f %%) | %d | %.3f – %.3f | %d / %d (%.0f %%) | %.2f %% "
                      "| %d, %d | %d / %d | %.1f %% (J %.2f) / %.1f %% (J %.2f) "
+                     "| %.1f %% / %.1f %% | %.1f %% (J %.2f) / %.1f %% (J %.2f) "
                      "| %.1f %% / %.1f %% |"
                      % (e.setup.prop.name, h.measured_limit, h.measured_points,
                         100 * h.measured_share, h.rpm, h.js[0], h.js[-1], h.sweep_limit,
                         len(h.js), 100 * h.sweep_share, 100 * h.scatter, h.measured_mach,
                         h.sweep_mach, low.limit, low.below, 100 * low.ct_step[0],
                         low.ct_step[1], 100 * low.cp_step[0], low.cp_step[1],
-                        100 * low.ct_step[2], 100 * low.cp_step[2]))
+                        100 * low.ct_step[2], 100 * low.cp_step[2], 100 * low.ct_jump[0],
+                        low.ct_jump[1], 100 * low.cp_jump[0], low.cp_jump[1],
+                        100 * low.ct_jump[2], 100 * low.cp_jump[2]))
     lines.append("")
 
 
@@ -226,10 +233,9 @@ def _static_limits(lines, evaluations, healths, fits):
     text.append(
         "- The lifting line's induction factors change branch at a pitch angle of 5°, "
         "close to a static wake's pitch at the tip (the momentum inflow of its thrust: 4 "
-        "to 6° for static CT 0.09 to 0.16). Below J = 0.15 the two forms are blended "
-        "over 2° below that angle, so the static wake no longer steps there; at J ≥ 0.15 "
-        "the switch stays sharp, and where a trailing vortex's pitch crosses it CT steps "
-        "by up to about 2 %.")
+        "to 6° for static CT 0.09 to 0.16) and to the outer wake's at J of about 0.15 "
+        "to 0.3. The two forms are blended over 2° below that angle at every J, so a "
+        "wake no longer steps there.")
     text.append(
         "- The APC sections are assumed (last item of the limits below); the static rows "
         "load the sections at higher angles of attack than any advancing run, where the "

@@ -182,9 +182,10 @@ def fitted(ctx, prop):
 
 
 def _print_health(ctx, props):
-    print("%-18s %18s %9s %16s %10s %6s %12s %15s %15s"
+    print("%-18s %18s %9s %16s %10s %6s %12s %15s %15s %15s %15s"
           % ("propeller", "limit, measured", "sweep RPM", "limit, sweep", "CT scatter", "MWARN",
-             "limit, J<%g" % metrics.LOW_J, "step CT/CP %", "at J %g" % metrics.LOW_J))
+             "limit, J<%g" % metrics.LOW_J, "step CT/CP %", "at J %g" % metrics.LOW_J,
+             "jump CT/CP %", "at J %g" % metrics.LOW_J))
     totals = [0, 0, 0, 0, 0, 0]
     for prop in props:
         h = ev.Health(ctx.setup(prop))
@@ -193,11 +194,13 @@ def _print_health(ctx, props):
                   totals[2] + h.sweep_limit, totals[3] + len(h.js),
                   totals[4] + low.limit, totals[5] + low.below]
         print("%-18s %8d/%3d %4.0f%% %9d %6d/%2d %4.0f%% %9.2f%% %3d,%2d %9d/%2d %7.1f/%5.1f "
-              "%9.1f/%5.1f"
+              "%9.1f/%5.1f %9.1f/%5.1f %9.1f/%5.1f"
               % (prop.name, h.measured_limit, h.measured_points, 100 * h.measured_share, h.rpm,
                  h.sweep_limit, len(h.js), 100 * h.sweep_share, 100 * h.scatter,
                  h.measured_mach, h.sweep_mach, low.limit, low.below, 100 * low.ct_step[0],
-                 100 * low.cp_step[0], 100 * low.ct_step[2], 100 * low.cp_step[2]))
+                 100 * low.cp_step[0], 100 * low.ct_step[2], 100 * low.cp_step[2],
+                 100 * low.ct_jump[0], 100 * low.cp_jump[0], 100 * low.ct_jump[2],
+                 100 * low.cp_jump[2]))
     print("%-18s %8d/%3d %4.0f%% %9s %6d/%2d %4.0f%% %17s %9d/%2d"
           % ("all", totals[0], totals[1], 100.0 * totals[0] / totals[1], "", totals[2],
              totals[3], 100.0 * totals[2] / totals[3], "", totals[4], totals[5]))
