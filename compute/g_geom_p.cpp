@@ -194,6 +194,9 @@ private:
     // Undisturbed inflow and first lift distribution of the stations for a
     // blade-angle offset; with liftLimits also their lift maxima and minima.
     void prepareLoad(const StationFlow& flow, float offset, bool liftLimits);
+    // The stations' lift at a new blade-angle offset on the present wake
+    // (the incidence twist + offset - beta), the wake kept as it is.
+    void continueLoad(const StationFlow& flow, float offset);
     bool analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k, float* offset,
                       BladeAngleHint* hint, PointResult* result);
     bool solveWake(const StationFlow& flow, float offset, WakePass* pass, int* passes);
@@ -460,6 +463,14 @@ bool PerformanceAnalysis::sweepPoint(const OperatingBlock& b, int j, SweepPoint*
     p.flow.speed = speed;
     p.revolutions = speed / (pi * lambda * b.diameter);
     return true;
+}
+
+void PerformanceAnalysis::continueLoad(const StationFlow& flow, float offset) {
+    PerfStations& s = state_.stations;
+    for (int i = 1; i <= s123_.NUMM1; ++i) {
+        s.alpha[i] = s.twist[i] + offset - gspec_.BETAG[i];
+        s.cl[i] = StationLift(blade_.get(), &s, i, s.alpha[i], flow);
+    }
 }
 
 void PerformanceAnalysis::prepareLoad(const StationFlow& flow, float offset, bool liftLimits) {
@@ -1008,7 +1019,13 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
                 getCurrBladeAngleOffset(&next, state_.loadList.angles, &reference, &offset);
             else
                 offset = searchStartOffset(b, j, next, flow);
-            prepareLoad(flow, offset, false);
+            // A settled wake of this advance ratio is the next load's start.
+            const bool settled =
+                !skipping && result.flags.notpos == 0 && result.flags.nwake < kMaxWakePasses;
+            if (settled)
+                continueLoad(flow, offset);
+            else
+                prepareLoad(flow, offset, false);
         }
     }
     return true;

@@ -369,6 +369,35 @@ TEST_F(PerfAnalysis, SweepFromStaticThroughTheFormSwitchIsContinuous) {
     EXPECT_FLOAT_EQ(pair[1].cp, sweep[15].cp);
 }
 
+// The loads of an advance ratio start from the last load's settled wake
+// instead of the undisturbed inflow. A blade-angle sweep into stall then
+// settles at every angle, and each point agrees with the same angle analysed
+// alone within the wake's convergence (a few tenths of a per cent of CT and
+// CP where both settle).
+TEST_F(PerfAnalysis, LoadsStartFromTheLastSettledWakeAndAgreeWithPointsAlone) {
+    PerfDeck deck;
+    deck.blocks[0].J = 0.3f;
+    deck.blocks[0].value = 14.0f;
+    deck.blocks[0].step = 2.0f;
+    deck.blocks[0].count = 10;
+    ASSERT_EQ(Run(deck), 0) << run.Error();
+    const std::vector<Row> sweep = Rows(run.Output());
+    ASSERT_EQ(sweep.size(), 10u);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("blade angle offset " + std::to_string(14 + 2 * k));
+        EXPECT_LT(sweep[k].nwake, 90);
+        PerfDeck alone;
+        alone.blocks[0].J = 0.3f;
+        alone.blocks[0].value = 14.0f + 2.0f * static_cast<float>(k);
+        ASSERT_EQ(Run(alone), 0) << run.Error();
+        const std::vector<Row> one = Rows(run.Output());
+        ASSERT_EQ(one.size(), 1u);
+        if (one[0].nwake >= 90) continue;
+        EXPECT_NEAR(sweep[k].ct, one[0].ct, 0.005f * std::fabs(one[0].ct) + 2e-4f);
+        EXPECT_NEAR(sweep[k].cp, one[0].cp, 0.005f * std::fabs(one[0].cp) + 2e-4f);
+    }
+}
+
 TEST_F(PerfAnalysis, FullReportNumbersConditionsAndReadsBackIntoSlots) {
     PerfDeck deck;
     // Two design points, analysed for two "candidates": four rows, in the
