@@ -1,11 +1,16 @@
 // Speed of the polar lookups (called for every blade station in every
 // iteration of the analysis and design loops) and of loading the default
-// database, read from its file and kept from an earlier load.
+// database: read from its file, read from its copy in the disk cache, and
+// kept from an earlier load.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "compute/base/engine_state.h"
 #include "compute/polar/binary_file.h"
 #include "compute/polar/clcd.h"
+#include "compute/polar/polar_disk_cache.h"
 #include "compute/polar/polar_tables.h"
 #include "compute/polar/polar_tables_cache.h"
 
@@ -22,14 +27,41 @@ bool Load(PolarLayout layout) {
 }
 
 // Reading the file, as the first run of a process does.
+// (The disk cache is off meanwhile.)
 void BM_LoadDefaultDatabase(benchmark::State& state) {
+    const char* chosen = std::getenv("SKARVEL_POLAR_CACHE");
+    const std::string before = chosen != nullptr ? chosen : "";
+    setenv("SKARVEL_POLAR_CACHE", "off", 1);
     for (auto _ : state) {
         forget_kept_polar_tables();
         if (!Load(PolarLayout::Performance)) state.SkipWithError("database not loaded");
     }
+    if (chosen != nullptr)
+        setenv("SKARVEL_POLAR_CACHE", before.c_str(), 1);
+    else
+        unsetenv("SKARVEL_POLAR_CACHE");
     state.counters["floats"] = static_cast<double>(polar_size);
 }
 BENCHMARK(BM_LoadDefaultDatabase)->Unit(benchmark::kMillisecond);
+
+// Reading the copy that an earlier process left in the disk cache (the
+// default location, or SKARVEL_POLAR_CACHE), as the first run of a later
+// process does.
+void BM_CachedDefaultDatabase(benchmark::State& state) {
+    forget_kept_polar_tables();
+    if (!Load(PolarLayout::Performance)) return state.SkipWithError("database not loaded");
+    PolarFileStamp stamp;
+    if (polar_cache_file(kDatabase, PolarLayout::Performance).empty() ||
+        !polar_file_stamp(kDatabase, &stamp) ||
+        !load_cached_polar_tables(kDatabase, stamp, PolarLayout::Performance,
+                                  kAcceptedPolarChecksums))
+        return state.SkipWithError("no cached copy (cache off, or the database just written)");
+    for (auto _ : state) {
+        forget_kept_polar_tables();
+        if (!Load(PolarLayout::Performance)) state.SkipWithError("database not loaded");
+    }
+}
+BENCHMARK(BM_CachedDefaultDatabase)->Unit(benchmark::kMillisecond);
 
 // The tables kept from an earlier load, as every later run of the process.
 void BM_KeptDefaultDatabase(benchmark::State& state) {

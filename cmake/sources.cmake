@@ -18,6 +18,7 @@ set(SKARVEL_ENGINE_SOURCES
     compute/numerics/wake_acceleration.cpp
     compute/polar/binary_file.cpp
     compute/polar/clcd.cpp
+    compute/polar/polar_disk_cache.cpp
     compute/polar/polar_tables.cpp
     compute/polar/polar_tables_cache.cpp
     compute/polar/rotational_stall_delay.cpp

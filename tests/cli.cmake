@@ -1,6 +1,13 @@
 # The command-line driver on a copy of the example project (the set-up
 # creates its working directory beside the copy, inside the build tree).
 if(TARGET skarvel)
+  # What the driver loads at start (tests/driver_libraries.script); under
+  # the sanitizers it loads their runtime and the C++ runtime too.
+  if(NOT SKARVEL_SANITIZE)
+    add_test(NAME Driver.LoadsNoSharedEngine
+             COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:skarvel>
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/driver_libraries.script)
+  endif()
   set(SKARVEL_CLI_DIR ${CMAKE_CURRENT_BINARY_DIR}/cli)
   file(MAKE_DIRECTORY ${SKARVEL_CLI_DIR})
   configure_file(${CMAKE_SOURCE_DIR}/examples/trainer_propeller.prj

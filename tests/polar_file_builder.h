@@ -3,9 +3,15 @@
 // to the raw bytes so that a test can damage a file on purpose.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,5 +147,33 @@ struct EngineFiles {
         return dir + name;
     }
 };
+
+// A copy of the shipped database whose modification time lies `age`
+// seconds back (a file written just now is never kept).
+inline std::string AgedDatabase(const EngineFiles& files, const std::string& name,
+                                std::time_t age) {
+    const std::string path = files.dir + name;
+    boost::filesystem::copy_file(std::string(SKARVEL_SOURCE_DIR) + "/data/naca4_polars.bin", path,
+                                 boost::filesystem::copy_options::overwrite_existing);
+    if (age > 0) boost::filesystem::last_write_time(path, std::time(nullptr) - age);
+    return path;
+}
+
+// Loads `path` in `layout` as a run after ResetDatabase does; the tables
+// (kept tables come back at the same address; holding them keeps a new
+// load from reusing their memory).
+inline std::shared_ptr<float[]> LoadAfterReset(const std::string& path, PolarLayout layout) {
+    release_polar_tables();
+    shape_.NREY = shape_.NMACH = 0;
+    amxum_ = Amxum{0.0f, 0.0f};
+    POLAR_FILE.open(path.c_str(), "rb");
+    bool load = true;
+    ensure_polar_tables(layout, &load);
+    EXPECT_EQ(except_, 0);
+    EXPECT_FALSE(load);
+    EXPECT_FALSE(POLAR_FILE.is_open());
+    EXPECT_EQ(polar_layout, layout);
+    return polar;
+}
 
 }  // namespace polar_builder

@@ -25,6 +25,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DSKARVEL_FUZZ=ON \
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 work="$build/work"
+# The polar tables the targets cache stay in the build directory.
+export SKARVEL_POLAR_CACHE="$work/polar_cache"
 status=0
 for target in "${targets[@]}"; do
   exe="$build/fuzz/${target}_fuzz"

@@ -13,6 +13,8 @@ build="$root/build-tsan"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DSKARVEL_TSAN=ON \
   -DSKARVEL_BUILD_TESTS=OFF -DSKARVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target concurrent_calls_test kept_polar_tables_test parallel_engine_test
+# The polar tables the tests cache stay in the build directory.
+export SKARVEL_POLAR_CACHE="$build/polar_cache"
 for test in concurrent_calls_test kept_polar_tables_test parallel_engine_test; do
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" "$build/tsan/$test"
 done

@@ -18,6 +18,7 @@
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
 #include "compute/polar/binary_file.h"
+#include "compute/polar/polar_disk_cache.h"
 #include "compute/polar/polar_tables_cache.h"
 #include "compute/polar/table_memory.h"
 #include "compute/rdhead.h"
@@ -89,6 +90,10 @@ int32_t polar_checksum_add(int32_t sum, float coefficient) {
 }
 
 namespace {
+
+// The lift checksum of the last complete load on this thread (cached with
+// its tables, so that a cached copy is checked against the accepted list).
+thread_local int32_t lastLiftChecksum = 0;
 
 std::size_t element_count(const PolarDims& dims) {
     std::size_t n = static_cast<std::size_t>(dims.nangles);
@@ -471,6 +476,7 @@ bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std
     };
     if (ReadBothSetsTogether(file, grid, data, tc, to, &checksum)) {
         if (!is_accepted(checksum, checksums)) return notAccepted();
+        lastLiftChecksum = checksum;
         file.close();
         return 0;
     }
@@ -586,6 +592,7 @@ bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std
         }
         if (set == 1 && !is_accepted(checksum, checksums)) return notAccepted();
     }
+    lastLiftChecksum = checksum;
     file.close();
     return 0;
 }
@@ -637,11 +644,18 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     const std::string path = POLAR_FILE.path();
     PolarFileStamp stamp;
     const bool stamped = polar_file_stamp(POLAR_FILE.handle(), &stamp);
-    if (stamped && use_kept_polar_tables(path, stamp, layout)) {
+    const auto loaded = [&] {
         polar_layout = layout;
         POLAR_FILE.close();
         if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
         return 0;
+    };
+    if (stamped && use_kept_polar_tables(path, stamp, layout)) return loaded();
+    // Loaded by an earlier process and cached on disk: one read instead of
+    // reading and checking the database record by record.
+    if (stamped && load_cached_polar_tables(path, stamp, layout, kAcceptedPolarChecksums)) {
+        keep_polar_tables(path, stamp, layout);
+        return loaded();
     }
     // The old tables go before the new ones are read: a failed load must
     // not leave tables of another file or layout behind.
@@ -680,6 +694,9 @@ int ensure_polar_tables(PolarLayout layout, bool* loadPolarDatabase) {
     }
     polar_layout = layout;
     if (loadPolarDatabase != nullptr) *loadPolarDatabase = false;
-    if (stamped) keep_polar_tables(path, stamp, layout);
+    if (stamped) {
+        keep_polar_tables(path, stamp, layout);
+        store_cached_polar_tables(path, stamp, layout, lastLiftChecksum);
+    }
     return 0;
 }

@@ -17,16 +17,11 @@
 
 namespace {
 
-// The polar part of shape_: the header's grid and angles, which lead the
-// common block (NREY up to ALPHADB); the blade stations follow.
-constexpr std::size_t kGridBytes = offsetof(Shape, NSTA);
-static_assert(offsetof(Shape, NREY) == 0, "the grid leads the common block");
-
 struct KeptLoad {
     std::string path;
     PolarFileStamp stamp;
     PolarLayout layout;
-    Shape grid;  // its first kGridBytes
+    Shape grid;  // its first kPolarGridBytes
     Amxum limits;
     std::shared_ptr<float[]> tables;
     std::size_t size;
@@ -124,7 +119,7 @@ bool use_kept_polar_tables(const std::string& path, const PolarFileStamp& stamp,
     [[maybe_unused]] const KeptLock lock;
     for (const KeptLoad& load : Kept()) {
         if (load.layout != layout || !(load.stamp == stamp) || load.path != path) continue;
-        std::memcpy(&shape_, &load.grid, kGridBytes);
+        std::memcpy(&shape_, &load.grid, kPolarGridBytes);
         amxum_ = load.limits;
         polar = load.tables;
         polar_size = load.size;
@@ -133,10 +128,14 @@ bool use_kept_polar_tables(const std::string& path, const PolarFileStamp& stamp,
     return false;
 }
 
-void keep_polar_tables(const std::string& path, const PolarFileStamp& stamp, PolarLayout layout) {
-    if (!polar || layout == PolarLayout::None || Racy(stamp)) return;
+bool polar_file_settled(const std::string& path, const PolarFileStamp& stamp) {
+    if (Racy(stamp)) return false;
     PolarFileStamp after;
-    if (!polar_file_stamp(path, &after) || !(after == stamp)) return;
+    return polar_file_stamp(path, &after) && after == stamp;
+}
+
+void keep_polar_tables(const std::string& path, const PolarFileStamp& stamp, PolarLayout layout) {
+    if (!polar || layout == PolarLayout::None || !polar_file_settled(path, stamp)) return;
     KeptLoad load{path, stamp, layout, shape_, amxum_, polar, polar_size};
     [[maybe_unused]] const KeptLock lock;
     std::deque<KeptLoad>& kept = Kept();

@@ -21,11 +21,18 @@
 // never written after their load.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "compute/base/engine_state.h"
 #include "compute/polar/polar_layout.h"
+
+// The polar part of shape_: the header's grid and angles, which lead the
+// common block (NREY up to ALPHADB); the blade stations follow.
+constexpr std::size_t kPolarGridBytes = offsetof(Shape, NSTA);
+static_assert(offsetof(Shape, NREY) == 0, "the grid leads the common block");
 
 // What tells one state of a file from another.
 struct PolarFileStamp {
@@ -47,6 +54,10 @@ constexpr int64_t kRacyStampSeconds = 2;
 bool polar_file_stamp(std::FILE* file, PolarFileStamp* stamp);
 // The stamp of the file at `path`; false when it cannot be told.
 bool polar_file_stamp(const std::string& path, PolarFileStamp* stamp);
+
+// Whether the file at `path` still has the stamp `stamp` and was modified
+// long enough ago (kRacyStampSeconds) that a load from it may be kept.
+bool polar_file_settled(const std::string& path, const PolarFileStamp& stamp);
 
 // When tables of `layout` loaded from `path` in the state `stamp` are kept:
 // sets the thread's grid (the polar part of shape_ and amxum_) and tables

@@ -189,12 +189,15 @@ PerformanceBladeChoice BladeChoice(const CliOptions& options) {
     return choice;
 }
 
-// The blade the page was analysed with, and how its chords relate to the
-// given ones.
-void PrintAnalysedBlade(const std::string& page, const PerformanceBladeChoice& choice) {
+// The blade the page was analysed with (read already into `result`, when
+// given), and how its chords relate to the given ones.
+void PrintAnalysedBlade(const std::string& page, const PerformanceBladeChoice& choice,
+                        const JobResult* result) {
     BladeGeometry blade;
     std::string problem;
-    if (!ReadReportGeometry(page, blade, problem)) return;
+    if (result != nullptr ? !result->hasGeometry : !ReadReportGeometry(page, blade, problem))
+        return;
+    if (result != nullptr) blade = result->geometry;
     std::cout << "Blade as analysed (the result page's geometry):\n";
     PrintGeometryRows(std::cout, blade.stations);
     ReportActivityFactor factor;
@@ -224,12 +227,19 @@ int RunPerformance(Session& session, const CliOptions& options) {
             : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string page = BasePath(ProjectPath(options)) + ".per.html";
+    // The page read once for the table, the blade and the result files; it
+    // holds no row when it cannot be read (the table is empty then, and the
+    // command fails after the blade, as the reading says).
+    JobResult result;
+    std::string problem;
+    const bool read = ReadJobResult("performance", page, result, problem);
+    std::vector<ResultRow> rows;
+    for (const PointResult& p : result.points) rows.push_back(p.row);
     std::cout << "Performance at the project's operating points:\n";
-    PrintResultTable(std::cout, ReadResultRows(page));
+    PrintResultTable(std::cout, rows);
     std::cout << "  performance result page " << FileAddress(page) << "\n";
-    PrintAnalysedBlade(page, choice);
-    const int reported = ReportResults(session, "performance", page);
-    if (reported != kSuccess) return reported;
+    PrintAnalysedBlade(page, choice, read ? &result : nullptr);
+    if (!read || !ReportJobResult(std::cout, result, problem)) return Fail(session, problem);
     PrintWarningCount(std::cout, std::cerr, page);
     return kSuccess;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "tools/cli/job_results.h"
 #include "tools/cli/result_files.h"
 
 namespace {
@@ -21,8 +20,11 @@ std::string Field(const std::optional<double>& v, const char* format, int width)
 bool ReportJobResults(std::ostream& out, const std::string& job, const std::string& page,
                       std::string& problem) {
     JobResult result;
-    if (!ReadJobResult(job, page, result, problem)) return false;
-    const ResultFilePaths paths = ResultFilePathsFor(page);
+    return ReadJobResult(job, page, result, problem) && ReportJobResult(out, result, problem);
+}
+
+bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem) {
+    const ResultFilePaths paths = ResultFilePathsFor(result.page);
     if (!WriteResultFiles(result, paths, problem)) return false;
 
     out << "\nPer point in SI units (target: the CP or CT aimed at; '-': not in the page):\n"

@@ -7,7 +7,12 @@
 #include <ostream>
 #include <string>
 
+#include "tools/cli/job_results.h"
+
 // `job` is "design", "performance" or "map"; `page` its result page. False
 // with the reason when the page cannot be read or a file not written.
 bool ReportJobResults(std::ostream& out, const std::string& job, const std::string& page,
                       std::string& problem);
+
+// The same for a result already read from its page (ReadJobResult).
+bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem);

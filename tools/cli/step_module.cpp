@@ -1,6 +1,7 @@
 #include "tools/cli/step_module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -8,17 +9,23 @@
 
 namespace {
 
-// The module's path: beside the shared object that holds DLL_main (the
-// build directory, or lib/ of an installation root).
+// The module's path: beside the object that holds DLL_main (the build
+// directory, where both the shared library and the driver are, or lib/ of
+// an installation root), else in ../lib from it (the driver of an
+// installation root, in bin/, holds DLL_main itself).
 std::string ModulePath() {
     Dl_info info{};
     const auto entry = reinterpret_cast<const void*>(&DLL_main);
-    std::string library = dladdr(entry, &info) != 0 && info.dli_fname != nullptr
-                              ? std::string(info.dli_fname)
-                              : std::string();
-    const auto slash = library.rfind('/');
-    return (slash == std::string::npos ? std::string() : library.substr(0, slash + 1)) +
-           kStepModuleName;
+    std::string holder = dladdr(entry, &info) != 0 && info.dli_fname != nullptr
+                             ? std::string(info.dli_fname)
+                             : std::string();
+    const auto slash = holder.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? std::string() : holder.substr(0, slash + 1);
+    const std::string beside = directory + kStepModuleName;
+    const std::string installed = directory + "../lib/" + kStepModuleName;
+    return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed
+                                                                                     : beside;
 }
 
 // The writer, or null with the loader's reason in *problem.
