@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -195,9 +196,9 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
             Row(radial, r);
             nlohmann::json station;
             for (std::size_t c = 1; c < r.size(); ++c) station[kRadialColumns[c].json] = Json(r[c]);
-            point["radial"].push_back(station);
+            point["radial"].push_back(std::move(station));
         }
-        json["points"].push_back(point);
+        json["points"].push_back(std::move(point));
     }
     if (!Close(points, paths.points, problem) || !Close(radial, paths.radial, problem))
         return false;
@@ -219,9 +220,9 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
                 station[kGeometryJson[c]] = Clean(v[c]);
             }
             geometry << "\n";
-            blade["stations"].push_back(station);
+            blade["stations"].push_back(std::move(station));
         }
-        json["geometry"] = blade;
+        json["geometry"] = std::move(blade);
     } else {
         json["geometry"] = nullptr;
     }
