@@ -434,9 +434,16 @@ bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std
 // Every failure clears the whole array, so that no partial table is ever
 // used. The file and the grid come as arguments (the compiler must not see
 // through them): the loops then do not look the thread's variables up
-// for every item.
-[[gnu::noipa]] int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf, float* data,
-                                    const int (&d)[5], const uint32_t* checksums) {
+// for every item. Clang (the fuzz build) knows no noipa: not inlining is
+// the nearest it has.
+#if defined(__clang__)
+#define SKARVEL_OPAQUE_TO_CALLERS __attribute__((noinline))
+#else
+#define SKARVEL_OPAQUE_TO_CALLERS [[gnu::noipa]]
+#endif
+SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf,
+                                               float* data, const int (&d)[5],
+                                               const uint32_t* checksums) {
     const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
     const std::size_t count = element_count(want);
     bool dimsOk = data != nullptr;
