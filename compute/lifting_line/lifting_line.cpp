@@ -4,6 +4,7 @@
 
 #include "compute/base/engine_constants.h"
 #include "compute/base/engine_status.h"
+#include "compute/base/opaque_to_callers.h"
 #include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/induct.h"
 #include "compute/numerics/linear_solve.h"
@@ -97,9 +98,10 @@ void EndPointCoefficients(int point, int num, Gopt1& tables) {
 // system; false when a solve failed (`status`, the thread's except_, set).
 // The thread's blocks come as arguments that the compiler does not see
 // through, so the loops do not look them up again and again.
-[[gnu::noipa]] bool InducedVelocityTables(Geom& geom, Gopt1& tables, const float* givenPitch,
-                                          float lifting, int N, int M, float* collocation,
-                                          int* pivots1, float* rhs, float* solution, int& status) {
+SKARVEL_OPAQUE_TO_CALLERS bool InducedVelocityTables(Geom& geom, Gopt1& tables,
+                                                     const float* givenPitch, float lifting, int N,
+                                                     int M, float* collocation, int* pivots1,
+                                                     float* rhs, float* solution, int& status) {
     // Both induction factors of every vortex point i at every control point
     // m; what depends on the vortex alone is taken once per vortex.
     float x[kMaxUnknowns];

@@ -17,6 +17,7 @@
 
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
+#include "compute/base/opaque_to_callers.h"
 #include "compute/polar/binary_file.h"
 #include "compute/polar/polar_disk_cache.h"
 #include "compute/polar/polar_tables_cache.h"
@@ -434,13 +435,7 @@ bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std
 // Every failure clears the whole array, so that no partial table is ever
 // used. The file and the grid come as arguments (the compiler must not see
 // through them): the loops then do not look the thread's variables up
-// for every item. Clang (the fuzz build) knows no noipa: not inlining is
-// the nearest it has.
-#if defined(__clang__)
-#define SKARVEL_OPAQUE_TO_CALLERS __attribute__((noinline))
-#else
-#define SKARVEL_OPAQUE_TO_CALLERS [[gnu::noipa]]
-#endif
+// for every item.
 SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& grid, bool perf,
                                                float* data, const int (&d)[5],
                                                const uint32_t* checksums) {
