@@ -118,13 +118,15 @@ int Scan_opt::Search_For_KEY() { return SearchInto(line); }
 
 Scan_perf::Scan_perf(const std::string& fileName, Key k) : Scan(fileName, k) {}
 
-bool Scan_perf::Get_Object() {
+bool Scan_perf::Get_Object() { return ReadPerformanceRow(file, &performance, &value); }
+
+bool ReadPerformanceRow(std::istream& in, Performance* out, float* value) {
     // J BETA CPCOR CTCOR EFFIC CP CT NWAKE NCPITR NCPERR WAKERR NOTPOS LSTALL
     // LGIG MWARN TARGET
     Performance row;
     std::string efficText;
     int16_t nwake = 0, ncpitr = 0;
-    if (!(file >> row.J >> row.BETA >> row.CPCOR >> row.CTCOR >> efficText >> row.CP >> row.CT))
+    if (!(in >> row.J >> row.BETA >> row.CPCOR >> row.CTCOR >> efficText >> row.CP >> row.CT))
         return false;
     // A static point's row holds a dash for its efficiency; its figure of
     // merit takes the place (0 where the rotor gives no thrust).
@@ -135,17 +137,17 @@ bool Scan_perf::Get_Object() {
         char* end = nullptr;
         effic = std::strtof(efficText.c_str(), &end);
         if (end == efficText.c_str() || *end != '\0' || !std::isfinite(effic)) {
-            file.setstate(std::ios::failbit);
+            in.setstate(std::ios::failbit);
             return false;
         }
     }
-    if (!ReadFlag(file, nwake) || !ReadFlag(file, ncpitr) || !ReadFlag(file, row.NCPERR) ||
-        !ReadFlag(file, row.WAKERR) || !ReadFlag(file, row.NOTPOS) || !ReadFlag(file, row.LSTALL) ||
-        !ReadFlag(file, row.LGIG) || !ReadFlag(file, row.MWARN))
+    if (!ReadFlag(in, nwake) || !ReadFlag(in, ncpitr) || !ReadFlag(in, row.NCPERR) ||
+        !ReadFlag(in, row.WAKERR) || !ReadFlag(in, row.NOTPOS) || !ReadFlag(in, row.LSTALL) ||
+        !ReadFlag(in, row.LGIG) || !ReadFlag(in, row.MWARN))
         return false;
-    if (!(file >> row.TARGET)) return false;
-    performance = row;
-    value = effic;
+    if (!(in >> row.TARGET)) return false;
+    *out = row;
+    *value = effic;
     return true;
 }
 

@@ -74,9 +74,13 @@ public:
     char* line;  // the caller's buffer; holds the matching line after a search
 };
 
+// Reads one summary row of sixteen columns from `in` into `row`, and into
+// `value` the efficiency, or for a static point (a dash in that column) its
+// hover figure of merit; false (nothing stored) when `in` holds no such row.
+bool ReadPerformanceRow(std::istream& in, Performance* row, float* value);
+
 // A scanner of the summary rows of a performance report: each object is one
-// row of sixteen columns; `value` receives the efficiency, or for a static
-// point (a dash in that column) its hover figure of merit.
+// row (ReadPerformanceRow).
 class Scan_perf : public Scan {
 public:
     Scan_perf(const std::string& fileName, Key key);

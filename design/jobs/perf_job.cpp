@@ -108,7 +108,7 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
         return 0;
     }
     if (!CommitResultFile(windowHandle, resultPath, kSource, __LINE__)) return 0;
-    ReportRunWarnings(windowHandle, resultPath, kSource, __LINE__);
+    ReportRunWarnings(windowHandle, resultPath, runner.outputText(), kSource, __LINE__);
     return 1;
 }
 

@@ -4,13 +4,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One text per point of the page at `pagePath` that has a warning, in
 // page order: "point 3 (J = 0.740): stalled stations; supersonic sections".
 // Empty when there is none or the page cannot be read.
 std::vector<std::string> RunWarnings(const std::string& pagePath);
+// The same for the page's text, read once (ReadFileText).
+std::vector<std::string> RunWarningsOfText(std::string_view page);
 
 // Writes the warnings of the page as one notice in the log, titled
 // "Results with warnings"; nothing when there are none.
 void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line);
+// The same for the page at `pagePath` whose text the caller has read (the
+// page the runner checked, which has only changed its name since); an empty
+// text is read from the file.
+//
+//   ReportRunWarnings(handle, page, runner.outputText(), kSource, __LINE__);
+void ReportRunWarnings(int handle, const std::string& pagePath, std::string_view pageText,
+                       const char* source, int line);
