@@ -117,6 +117,13 @@ TEST(ResultRows, ReadInMemoryAsTheScannerReadsTheFile) {
         {"carriage returns", "a\r\n" + key + "\r\nJ\r\n" + row.substr(0, row.size() - 1) + "\r\n",
          1},
         {"broken row ends all", heading + "  0.5 x\n" + heading + row, 0},
+        // Columns in forms the engine does not write are read as a stream
+        // reads them.
+        {"other number forms",
+         heading + "  5. .5 +1 1e-2 -- 123456789.5 0.00000000001 8 +7 -0 0 0 0 0 0 1.5E+1\n", 1},
+        {"numbers run together", heading + "  0.5-0.25 1 2 0.5 3 4 1 2 0 0 0 0 0 0 0.1\n", 1},
+        {"flag too large", heading + row + "  0.5 1 2 3 0.5 3 4 1 2 0 0 0 40000 0 0 0.1\n", 1},
+        {"efficiency not finite", heading + "  0.5 1 2 3 1e99 3 4 1 2 0 0 0 0 0 0 0.1\n", 0},
         {"empty", "", 0},
     };
     const std::string path = skarvel_test::ScratchDir() + "rows.html";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <istream>
+#include <locale>
 #include <streambuf>
 
 #include "compute/base/report_keys.h"
@@ -11,25 +12,55 @@
 
 namespace {
 
-// A stream buffer that reads text in memory without copying it.
+// A stream buffer that reads text in memory without copying it; its
+// reader may take characters off it directly.
 class TextViewBuffer : public std::streambuf {
 public:
     explicit TextViewBuffer(std::string_view text) {
         char* begin = const_cast<char*>(text.data());
         setg(begin, begin, begin + text.size());
     }
+    const char* next() const { return gptr(); }
+    const char* end() const { return egptr(); }
+    void skipTo(const char* at) { setg(eback(), const_cast<char*>(at), egptr()); }
 };
+
+// Whether a stream's reading of a number from `at` fails at once: nothing
+// but blanks is left, or the first other character cannot begin a number.
+bool NoNumberAt(const char* at, const char* end) {
+    while (at != end && std::isspace(*at, std::locale::classic())) ++at;
+    return at == end || *at == '\0' || std::strchr("+-.0123456789", *at) == nullptr;
+}
+
+// The next summary row of `buffer`: taken off the buffer directly where its
+// columns are plain (the engine's rows), else read by a stream.
+bool ReadRow(TextViewBuffer& buffer, bool plainLocale, ResultRow* row) {
+    const char* at = buffer.next();
+    if (plainLocale) {
+        if (ReadPlainPerformanceRow(&at, buffer.end(), &row->p, &row->efficiency)) {
+            buffer.skipTo(at);
+            return true;
+        }
+        // The text after a block's rows.
+        if (NoNumberAt(at, buffer.end())) return false;
+    }
+    std::istream in(&buffer);
+    return ReadPerformanceRow(in, &row->p, &row->efficiency);
+}
 
 // Where the page's lines stop being readable by a line scanner: the start
 // of the first line longer than kScanLineChars, whose reading fails and
-// ends every search; the text's size when there is none.
+// ends every search; the text's size when there is none. A window of that
+// many characters from a line's start holds a line break unless the line
+// is too long, and every line that starts up to its last break is short.
 std::size_t ScannableEnd(std::string_view text) {
+    const std::size_t window = kScanLineChars + 1;
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end - start > static_cast<std::size_t>(kScanLineChars)) return start;
-        start = end + 1;
+    while (text.size() - start > static_cast<std::size_t>(kScanLineChars)) {
+        std::size_t last = start + window;
+        while (last > start && text[last - 1] != '\n') --last;
+        if (last == start) return start;
+        start = last;
     }
     return text.size();
 }
@@ -69,6 +100,7 @@ std::vector<ResultRow> ReadResultRowsOfText(std::string_view text) {
     std::vector<ResultRow> rows;
     const std::string_view key = kPerformanceRowKey;
     const std::size_t scannable = ScannableEnd(text);
+    const bool plainLocale = std::locale() == std::locale::classic();
     std::size_t from = 0;
     for (;;) {
         const std::size_t headingEnd = HeadingLineEnd(text, from, scannable, key);
@@ -79,13 +111,12 @@ std::vector<ResultRow> ReadResultRowsOfText(std::string_view text) {
         const std::size_t between = text.find('\n', from);
         if (between == std::string_view::npos) break;
         TextViewBuffer buffer(text.substr(between + 1));
-        std::istream in(&buffer);
         ResultRow row;
-        if (!ReadPerformanceRow(in, &row.p, &row.efficiency)) break;
+        if (!ReadRow(buffer, plainLocale, &row)) break;
         rows.push_back(row);
         // The reduced form has one heading for all its rows: take the rows
         // that follow directly, up to the first text that is not a row.
-        while (ReadPerformanceRow(in, &row.p, &row.efficiency)) rows.push_back(row);
+        while (ReadRow(buffer, plainLocale, &row)) rows.push_back(row);
     }
     return rows;
 }
