@@ -125,23 +125,16 @@ std::vector<std::string> RunWarningsOfText(std::string_view page) {
     return warnings;
 }
 
-void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line) {
-    std::string page;
-    ReadFileText(pagePath, &page);
-    ReportRunWarnings(handle, pagePath, page, source, line);
-}
-
-void ReportRunWarnings(int handle, const std::string& pagePath, std::string_view pageText,
-                       const char* source, int line) {
-    if (pageText.empty()) {
-        ReportRunWarnings(handle, pagePath, source, line);
-        return;
-    }
-    const std::vector<std::string> warnings = RunWarningsOfText(pageText);
+void ReportWarnings(int handle, const std::string& pagePath,
+                    const std::vector<std::string>& warnings, const char* source, int line) {
     if (warnings.empty()) return;
     std::string message = std::to_string(warnings.size()) + " point" +
                           (warnings.size() == 1 ? "" : "s") + " of " + pagePath +
                           " lie outside the range where the results hold:";
     for (const std::string& w : warnings) message += "\n  " + w;
     MessageBoxFyi(handle, message.c_str(), "Results with warnings", 0, source, line);
+}
+
+void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line) {
+    ReportWarnings(handle, pagePath, RunWarnings(pagePath), source, line);
 }

@@ -14,13 +14,11 @@ std::vector<std::string> RunWarnings(const std::string& pagePath);
 // The same for the page's text, read once (ReadFileText).
 std::vector<std::string> RunWarningsOfText(std::string_view page);
 
+// Writes `warnings` of the page at `pagePath` as one notice in the log,
+// titled "Results with warnings"; nothing when there are none.
+void ReportWarnings(int handle, const std::string& pagePath,
+                    const std::vector<std::string>& warnings, const char* source, int line);
+
 // Writes the warnings of the page as one notice in the log, titled
 // "Results with warnings"; nothing when there are none.
 void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line);
-// The same for the page at `pagePath` whose text the caller has read (the
-// page the runner checked, which has only changed its name since); an empty
-// text is read from the file.
-//
-//   ReportRunWarnings(handle, page, runner.outputText(), kSource, __LINE__);
-void ReportRunWarnings(int handle, const std::string& pagePath, std::string_view pageText,
-                       const char* source, int line);
