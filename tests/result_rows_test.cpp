@@ -1,12 +1,11 @@
 // Summary rows read back from a result page.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "design/getperf.h"
 #include "design/results/result_rows.h"
+#include "tests/scanned_rows.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -69,25 +68,6 @@ TEST(ResultRows, StaticRowTakesItsFigureOfMeritForTheMissingEfficiency) {
     EXPECT_NEAR(rows[0].efficiency, 0.7096f, 1e-4f);
 }
 
-// The rows as the report scanner finds them, heading by heading: the rules
-// that the reading in memory keeps.
-std::vector<ResultRow> RowsOfScanner(const std::string& path) {
-    std::vector<ResultRow> rows;
-    Scan_perf scanner(path, Key{kPerformanceRowKey, 2, 0});
-    while (scanner.Search_For_KEY() == 0) {
-        try {
-            scanner.Position_to_Object();
-        } catch (const ScanPositionError&) {
-            break;
-        }
-        if (!scanner.Get_Object()) break;
-        rows.push_back(ResultRow{scanner.performance, scanner.value});
-        while (scanner.Get_Object()) rows.push_back(ResultRow{scanner.performance, scanner.value});
-        scanner.file.clear();
-    }
-    return rows;
-}
-
 TEST(ResultRows, ReadInMemoryAsTheScannerReadsTheFile) {
     const std::string row =
         "    0.722  23.07  0.0514  0.0590   0.8295  0.0510  0.0586  8  7 0 0 0 0 0 0 0.0514\n";
@@ -130,15 +110,10 @@ TEST(ResultRows, ReadInMemoryAsTheScannerReadsTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         skarvel_test::WriteFile(path, c.page);
-        const std::vector<ResultRow> expected = RowsOfScanner(path);
+        const std::vector<ResultRow> expected = skarvel_test::RowsAsTheScannerFindsThem(path);
         EXPECT_EQ(expected.size(), c.rows);
-        const std::vector<ResultRow> rows = ReadResultRowsOfText(c.page);
-        ASSERT_EQ(rows.size(), expected.size());
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            EXPECT_EQ(std::memcmp(&rows[k].p, &expected[k].p, sizeof rows[k].p), 0) << k;
-            EXPECT_EQ(rows[k].efficiency, expected[k].efficiency) << k;
-        }
-        EXPECT_EQ(ReadResultRows(path).size(), expected.size());
+        EXPECT_TRUE(skarvel_test::SameRows(ReadResultRowsOfText(c.page), expected));
+        EXPECT_TRUE(skarvel_test::SameRows(ReadResultRows(path), expected));
     }
 }
 
