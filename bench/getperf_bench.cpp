@@ -1,5 +1,7 @@
 // Cost of reading back the largest performance report of a design job
-// (30 candidates at 30 design points: 900 condition summaries) and of
+// (30 candidates at 30 design points: 900 condition summaries), of the
+// checks a job makes of its result page after the run (the non-finite scan,
+// the summary rows and warnings, from the page's text read once), and of
 // writing the 30-point performance deck of one candidate.
 #include <benchmark/benchmark.h>
 
@@ -10,8 +12,12 @@
 
 #include <boost/filesystem.hpp>
 
+#include "design/base/file_text.h"
 #include "design/getperf.h"
+#include "design/jobs/run_warnings.h"
 #include "design/mkperf.h"
+#include "design/results/result_rows.h"
+#include "design/run_exe.h"
 
 namespace {
 
@@ -77,6 +83,20 @@ void BM_ReadPerformanceOfAllCandidates(benchmark::State& state) {
     state.counters["rows"] = kPoints * kPoints;
 }
 BENCHMARK(BM_ReadPerformanceOfAllCandidates)->Unit(benchmark::kMillisecond);
+
+// What a job reads of its page after the run: the text once, no number
+// that is not finite, the rows with their flags and the report's warnings.
+void BM_CheckResultPage(benchmark::State& state) {
+    const std::string path = WriteReport(Points());
+    for (auto _ : state) {
+        std::string page;
+        ReadFileText(path, &page);
+        benchmark::DoNotOptimize(FirstNonFiniteLineOfText(page));
+        benchmark::DoNotOptimize(RunWarningsOfText(page));
+    }
+    state.counters["rows"] = static_cast<double>(ReadResultRows(path).size());
+}
+BENCHMARK(BM_CheckResultPage)->Unit(benchmark::kMillisecond);
 
 void BM_WritePerformanceDeck(benchmark::State& state) {
     const std::vector<Operating_Point> points = Points();

@@ -52,6 +52,7 @@ set(SKARVEL_ENGINE_SOURCES
 
 set(SKARVEL_HOST_SOURCES
     design/base/cell_number.cpp
+    design/base/file_text.cpp
     design/base/length_unit.cpp
     design/base/operation_trace.cpp
     design/base/result_file.cpp

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "compute/base/report_keys.h"
 #include "compute/lifting_line/hover_figure_of_merit.h"
@@ -27,6 +28,80 @@ bool ReadFlag(std::istream& in, int16_t& flag) {
     flag = static_cast<int16_t>(v);
     return true;
 }
+
+// The characters a stream skips before a number in the classic locale.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A cursor over a row's characters that reads its columns in the plain
+// form only: a column followed by anything but a blank or the end is left
+// to the stream.
+struct PlainColumns {
+    const char* at;
+    const char* end;
+
+    // The next column's characters, after blanks; false at the end.
+    bool Next(const char** begin, const char** stop) {
+        while (at != end && IsBlank(*at)) ++at;
+        if (at == end) return false;
+        *begin = at;
+        while (at != end && !IsBlank(*at)) ++at;
+        *stop = at;
+        return true;
+    }
+
+    // [-]digits[.digits] with a value of at most 2^24 units of its last
+    // digit: the quotient of two floats that are exact, rounded once, as
+    // the stream's conversion rounds the decimal.
+    bool Decimal(float* v) {
+        const char *begin, *stop;
+        return Next(&begin, &stop) && DecimalText(begin, stop, v);
+    }
+
+    static bool DecimalText(const char* p, const char* stop, float* v) {
+        static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                            1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        const bool negative = p != stop && *p == '-';
+        if (negative) ++p;
+        uint32_t units = 0;
+        int digits = 0, decimals = -1;
+        for (; p != stop; ++p) {
+            if (*p == '.' && decimals < 0 && digits > 0) {
+                decimals = 0;
+                continue;
+            }
+            if (*p < '0' || *p > '9') return false;
+            units = units * 10 + static_cast<uint32_t>(*p - '0');
+            if (units > (1u << 24)) return false;
+            ++digits;
+            if (decimals >= 0 && ++decimals > 10) return false;
+        }
+        if (digits == 0 || decimals == 0) return false;
+        const float magnitude = static_cast<float>(units) / kPowers[decimals < 0 ? 0 : decimals];
+        *v = negative ? -magnitude : magnitude;
+        return true;
+    }
+
+    // [-]digits of a 16-bit flag.
+    bool Flag(int16_t* flag) {
+        const char *begin, *stop;
+        if (!Next(&begin, &stop)) return false;
+        const bool negative = *begin == '-';
+        if (negative) ++begin;
+        if (begin == stop || stop - begin > 5) return false;
+        long v = 0;
+        for (; begin != stop; ++begin) {
+            if (*begin < '0' || *begin > '9') return false;
+            v = v * 10 + (*begin - '0');
+        }
+        if (negative) v = -v;
+        if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+            return false;
+        *flag = static_cast<int16_t>(v);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -118,13 +193,15 @@ int Scan_opt::Search_For_KEY() { return SearchInto(line); }
 
 Scan_perf::Scan_perf(const std::string& fileName, Key k) : Scan(fileName, k) {}
 
-bool Scan_perf::Get_Object() {
+bool Scan_perf::Get_Object() { return ReadPerformanceRow(file, &performance, &value); }
+
+bool ReadPerformanceRow(std::istream& in, Performance* out, float* value) {
     // J BETA CPCOR CTCOR EFFIC CP CT NWAKE NCPITR NCPERR WAKERR NOTPOS LSTALL
     // LGIG MWARN TARGET
     Performance row;
     std::string efficText;
     int16_t nwake = 0, ncpitr = 0;
-    if (!(file >> row.J >> row.BETA >> row.CPCOR >> row.CTCOR >> efficText >> row.CP >> row.CT))
+    if (!(in >> row.J >> row.BETA >> row.CPCOR >> row.CTCOR >> efficText >> row.CP >> row.CT))
         return false;
     // A static point's row holds a dash for its efficiency; its figure of
     // merit takes the place (0 where the rotor gives no thrust).
@@ -135,17 +212,44 @@ bool Scan_perf::Get_Object() {
         char* end = nullptr;
         effic = std::strtof(efficText.c_str(), &end);
         if (end == efficText.c_str() || *end != '\0' || !std::isfinite(effic)) {
-            file.setstate(std::ios::failbit);
+            in.setstate(std::ios::failbit);
             return false;
         }
     }
-    if (!ReadFlag(file, nwake) || !ReadFlag(file, ncpitr) || !ReadFlag(file, row.NCPERR) ||
-        !ReadFlag(file, row.WAKERR) || !ReadFlag(file, row.NOTPOS) || !ReadFlag(file, row.LSTALL) ||
-        !ReadFlag(file, row.LGIG) || !ReadFlag(file, row.MWARN))
+    if (!ReadFlag(in, nwake) || !ReadFlag(in, ncpitr) || !ReadFlag(in, row.NCPERR) ||
+        !ReadFlag(in, row.WAKERR) || !ReadFlag(in, row.NOTPOS) || !ReadFlag(in, row.LSTALL) ||
+        !ReadFlag(in, row.LGIG) || !ReadFlag(in, row.MWARN))
         return false;
-    if (!(file >> row.TARGET)) return false;
-    performance = row;
-    value = effic;
+    if (!(in >> row.TARGET)) return false;
+    *out = row;
+    *value = effic;
+    return true;
+}
+
+bool ReadPlainPerformanceRow(const char** at, const char* end, Performance* out, float* value) {
+    PlainColumns columns{*at, end};
+    Performance row;
+    int16_t nwake = 0, ncpitr = 0;
+    if (!columns.Decimal(&row.J) || !columns.Decimal(&row.BETA) || !columns.Decimal(&row.CPCOR) ||
+        !columns.Decimal(&row.CTCOR))
+        return false;
+    const char *efficBegin, *efficEnd;
+    if (!columns.Next(&efficBegin, &efficEnd)) return false;
+    float effic = 0;
+    if (std::string_view(efficBegin, static_cast<std::size_t>(efficEnd - efficBegin)) ==
+        kNoEfficiencyText) {
+        if (!HoverFigureOfMerit(row.CTCOR, row.CPCOR, &effic)) effic = 0.0f;
+    } else if (!PlainColumns::DecimalText(efficBegin, efficEnd, &effic)) {
+        return false;
+    }
+    if (!columns.Decimal(&row.CP) || !columns.Decimal(&row.CT) || !columns.Flag(&nwake) ||
+        !columns.Flag(&ncpitr) || !columns.Flag(&row.NCPERR) || !columns.Flag(&row.WAKERR) ||
+        !columns.Flag(&row.NOTPOS) || !columns.Flag(&row.LSTALL) || !columns.Flag(&row.LGIG) ||
+        !columns.Flag(&row.MWARN) || !columns.Decimal(&row.TARGET))
+        return false;
+    *out = row;
+    *value = effic;
+    *at = columns.at;
     return true;
 }
 

@@ -74,9 +74,21 @@ public:
     char* line;  // the caller's buffer; holds the matching line after a search
 };
 
+// Reads one summary row of sixteen columns from `in` into `row`, and into
+// `value` the efficiency, or for a static point (a dash in that column) its
+// hover figure of merit; false (nothing stored) when `in` holds no such row.
+bool ReadPerformanceRow(std::istream& in, Performance* row, float* value);
+// The same for a row whose columns are all in the plain form the engine
+// writes them (decimals of at most seven digits, integer flags) and stand
+// between blanks, from the characters [*at, end); *at then points past the
+// row. False, with *at unchanged, for anything else, which ReadPerformanceRow
+// reads (or refuses) as it stands. Needs the classic locale and the rounding
+// to nearest, as the stream's reading of the same row then gives the same
+// values.
+bool ReadPlainPerformanceRow(const char** at, const char* end, Performance* row, float* value);
+
 // A scanner of the summary rows of a performance report: each object is one
-// row of sixteen columns; `value` receives the efficiency, or for a static
-// point (a dash in that column) its hover figure of merit.
+// row (ReadPerformanceRow).
 class Scan_perf : public Scan {
 public:
     Scan_perf(const std::string& fileName, Key key);

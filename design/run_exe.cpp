@@ -1,10 +1,12 @@
 #include "design/run_exe.h"
 
+#include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <cstring>
 #include <string>
 
 #include "compute/driver/proprun.h"
+#include "design/base/file_text.h"
 #include "design/base/write_failure.h"
 #include "design/except.h"
 
@@ -63,6 +65,7 @@ RunBlades::~RunBlades() {
 int RunBlades::Execute(const std::string& deck, const std::string& output) {
     lastStatus_ = kNotPrepared;
     writeFailures_.clear();
+    outputText_.clear();
     try {
         iniStream.clear();
         iniStream.open(iniName, std::ios::out | std::ios::trunc);
@@ -90,8 +93,10 @@ int RunBlades::Execute(const std::string& deck, const std::string& output) {
         if (status == 0) {
             const int checked = Check_error_file();
             // A result that is not a number is no result: the run has failed.
-            const std::string nonFinite = FirstNonFiniteLine(output);
+            ReadFileText(output, &outputText_);
+            const std::string nonFinite = FirstNonFiniteLineOfText(outputText_);
             if (nonFinite.empty()) return checked;
+            outputText_.clear();
             const std::string message = "The results in \"" + output +
                                         "\" hold a value that is not a finite number (" +
                                         nonFinite + "); they are not used";
@@ -128,22 +133,24 @@ int RunBlades::Check_error_file() {
     return result;
 }
 
-// The first line of `path` that holds a number that is not finite ("nan",
-// "-nan", "inf", "infinity" as a word of its own), with its line number;
-// "" when there is none. The file is read at once and scanned in place: a
-// map's page holds thousands of lines, and only letter runs of three or
-// eight letters can be such a word.
 std::string FirstNonFiniteLine(const std::string& path) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) return "";
-    std::ostringstream whole;
-    whole << file.rdbuf();
-    const std::string text = whole.str();
-    // The character classes of the current locale, looked up once.
+    std::string text;
+    if (!ReadFileText(path, &text)) return "";
+    return FirstNonFiniteLineOfText(text);
+}
+
+// A map's page holds thousands of lines, mostly digits and blanks. Each of
+// the words looked for holds an 'n', so only the letter runs around the
+// page's (few) n's are looked at; the character classes are those of the
+// current locale, looked up once.
+std::string FirstNonFiniteLineOfText(std::string_view text) {
     bool alpha[256], alnum[256];
+    // Whether 'n' and 'N' are the only characters that read as an 'n'.
+    bool onlyTwoNs = true;
     for (int c = 0; c < 256; ++c) {
         alpha[c] = std::isalpha(c) != 0;
         alnum[c] = std::isalnum(c) != 0;
+        if (std::tolower(c) == 'n' && c != 'n' && c != 'N') onlyTwoNs = false;
     }
     const auto is = [](const bool* table, char c) { return table[static_cast<unsigned char>(c)]; };
     const auto sameWord = [](const char* at, const char* word, std::size_t length) {
@@ -151,32 +158,50 @@ std::string FirstNonFiniteLine(const std::string& path) {
             if (std::tolower(static_cast<unsigned char>(at[k])) != word[k]) return false;
         return true;
     };
-    std::size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        std::size_t stop = text.find('\n', start);
-        if (stop == std::string::npos) stop = text.size();
-        const char* line = text.data() + start;
-        const std::size_t size = stop - start;
-        for (std::size_t i = 0; i < size;) {
-            if (!is(alpha, line[i])) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < size && is(alpha, line[end])) ++end;
-            const std::size_t length = end - i;
-            const bool numberWord =
-                (i == 0 || !is(alnum, line[i - 1])) && !(end < size && is(alnum, line[end]));
-            if (numberWord &&
-                ((length == 3 && (sameWord(line + i, "nan", 3) || sameWord(line + i, "inf", 3))) ||
-                 (length == 8 && sameWord(line + i, "infinity", 8)))) {
-                std::string shown(line, size);
-                if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
-                return "line " + std::to_string(number) + ": " + shown;
-            }
-            i = end;
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    // The next 'n' or 'N' at or after `from` (every letter where another
+    // character reads as an 'n' too); `size` when there is none.
+    std::size_t lower = 0, upper = 0;
+    bool lowerKnown = false, upperKnown = false;
+    const auto nextCandidate = [&](std::size_t from) -> std::size_t {
+        if (!onlyTwoNs) return from;
+        if (!lowerKnown || lower < from) {
+            const void* at = from < size ? std::memchr(begin + from, 'n', size - from) : nullptr;
+            lower = at ? static_cast<std::size_t>(static_cast<const char*>(at) - begin) : size;
+            lowerKnown = true;
         }
-        start = stop + 1;
+        if (!upperKnown || upper < from) {
+            const void* at = from < size ? std::memchr(begin + from, 'N', size - from) : nullptr;
+            upper = at ? static_cast<std::size_t>(static_cast<const char*>(at) - begin) : size;
+            upperKnown = true;
+        }
+        return std::min(lower, upper);
+    };
+    for (std::size_t i = nextCandidate(0); i < size; i = nextCandidate(i)) {
+        if (!is(alpha, begin[i])) {
+            ++i;
+            continue;
+        }
+        // The letter run around i; no run holds a line break.
+        std::size_t start = i, end = i;
+        while (start > 0 && is(alpha, begin[start - 1])) --start;
+        while (end < size && is(alpha, begin[end])) ++end;
+        const std::size_t length = end - start;
+        const bool numberWord =
+            (start == 0 || !is(alnum, begin[start - 1])) && !(end < size && is(alnum, begin[end]));
+        if (numberWord && ((length == 3 && (sameWord(begin + start, "nan", 3) ||
+                                            sameWord(begin + start, "inf", 3))) ||
+                           (length == 8 && sameWord(begin + start, "infinity", 8)))) {
+            const std::size_t lineStart = text.rfind('\n', start) + 1;  // npos + 1 is 0
+            std::size_t lineEnd = text.find('\n', start);
+            if (lineEnd == std::string_view::npos) lineEnd = size;
+            const long number = 1 + std::count(begin, begin + lineStart, '\n');
+            std::string shown(begin + lineStart, lineEnd - lineStart);
+            if (shown.size() > 200) shown = shown.substr(0, 200) + "...";
+            return "line " + std::to_string(number) + ": " + shown;
+        }
+        i = end;
     }
     return "";
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compute/base/checked_output.h"
@@ -53,6 +54,12 @@ public:
     // written.
     const std::vector<FileWriteFailure>& writeFailures() const { return writeFailures_; }
 
+    // The output file of the last Execute as the engine left it (read once
+    // for the check of its numbers), so that a job reads its result page
+    // back from memory; empty when the run failed or the file could not be
+    // read.
+    const std::string& outputText() const { return outputText_; }
+
     const std::string& controlFile() const { return iniName; }
     const std::string& errorFile() const { return errorName; }
 
@@ -67,6 +74,7 @@ private:
     bool standardAtmosphere;
     int lastStatus_ = 0;
     std::vector<FileWriteFailure> writeFailures_;
+    std::string outputText_;
 };
 
 // The first line of the file at `path` that holds a number that is not
@@ -74,3 +82,5 @@ private:
 // "line N: <text>"; "" when there is none or the file cannot be read.
 // Execute refuses a run whose output holds one.
 std::string FirstNonFiniteLine(const std::string& path);
+// The same for the text of such a file.
+std::string FirstNonFiniteLineOfText(std::string_view text);

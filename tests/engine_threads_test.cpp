@@ -4,9 +4,13 @@
 // the threads (maps: advance ratios; designs: the candidates' analyses).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <boost/filesystem.hpp>
 
@@ -180,6 +184,33 @@ TEST(EngineThreadCount, ComesFromTheSettingThenTheEnvironmentThenTheHardware) {
     }
     SetEngineThreadCount(0);
     unsetenv("SKARVEL_THREADS");
+}
+
+// With two engine threads the side task runs while the caller's runs (it
+// waits for a sign of the caller's, which one thread in turn would never
+// give); with one it runs first. Its failure reaches the caller either way.
+TEST(RunAlongside, RunsBesideTheCallerOnlyWithMoreThanOneThread) {
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        SetEngineThreadCount(threads);
+        std::atomic<bool> hereRan{false};
+        bool sideSawHere = false;
+        RunAlongside(
+            [&] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (threads > 1 && !hereRan && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                sideSawHere = hereRan;
+            },
+            [&] { hereRan = true; });
+        EXPECT_EQ(sideSawHere, threads > 1);
+        bool hereDone = false;
+        EXPECT_THROW(
+            RunAlongside([] { throw std::runtime_error("side"); }, [&] { hereDone = true; }),
+            std::runtime_error);
+        EXPECT_EQ(hereDone, threads > 1) << "in turn, the side's failure stops the caller's";
+    }
+    SetEngineThreadCount(0);
 }
 
 }  // namespace

@@ -95,11 +95,16 @@ TEST_F(RunBladesTest, NonFiniteResultsAreFound) {
         {"0.1\n0.2 NaN", "line 2: 0.2 NaN"},
         {"a\r\nx inf\r\n", "line 2: x inf\r"},
         {"T = -INFINITY\n", "line 1: T = -INFINITY"},
+        // At the very start and end of the text; n's in other words first.
+        {"nan", "line 1: nan"},
+        {"CONDITION 1\nNWAKE\n\nINF", "line 4: INF"},
+        {"Ninf nanN =nan", "line 1: Ninf nanN =nan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         WriteFile(dir + "r.out", c.text);
         EXPECT_EQ(FirstNonFiniteLine(dir + "r.out"), c.found);
+        EXPECT_EQ(FirstNonFiniteLineOfText(c.text), c.found);
     }
     // A long line is shown to its first 200 characters.
     WriteFile(dir + "r.out", "\n" + std::string(250, '1') + " nan\n");

@@ -1,5 +1,6 @@
 #include "compute/base/report_format.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -8,8 +9,25 @@
 namespace {
 
 constexpr int kMostDecimals = 9;
-constexpr uint64_t kPowersOfTen[kMostDecimals + 1] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// 10^0 to 10^19, every power of ten below 2^64.
+struct PowersOfTen {
+    uint64_t of[20] = {};
+    constexpr PowersOfTen() {
+        uint64_t p = 1;
+        for (uint64_t& power : of) {
+            power = p;
+            p *= 10;
+        }
+    }
+};
+constexpr PowersOfTen kPowersOfTen;
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // round(n / 2^shift), ties to even: the rounding of the C library's decimal
 // conversion in the default rounding mode.
@@ -23,9 +41,27 @@ uint64_t RoundedShift(uint64_t n, int shift) {
     return quotient;
 }
 
-}  // namespace
+// Room for a field's characters: its text (a sign, at most 19 digits and
+// the decimal point) padded to a width of at most kFixedTextCapacity.
+constexpr int kFieldCapacity = 2 * kFixedTextCapacity;
 
-int FixedText(float value, int precision, char* text) {
+// The number of decimal digits of n (1 for 0): from its binary length
+// (1233 / 4096 is just below log10 2), then one comparison.
+int DigitCount(uint64_t n) {
+    if (n < 10) return 1;
+    const int bits = 64 - __builtin_clzll(n);
+    const int guess = (bits * 1233) >> 12;
+    return guess + (n >= kPowersOfTen.of[guess] ? 1 : 0);
+}
+
+// Writes the characters of `value` in fixed-point notation with `precision`
+// decimals into `text`, right-aligned in `width` (at most
+// kFixedTextCapacity) with `fill` before them; `text` has room for
+// kFieldCapacity where there is a width, else for kFixedTextCapacity.
+// Answers their count, or -1 where the exact conversion does not reach (see
+// FixedText). The count is known first, so each character is written once,
+// in its place.
+int WriteFixed(float value, int precision, int width, char fill, char* text) {
     if (precision < 0 || precision > kMostDecimals) return -1;
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -38,7 +74,7 @@ int FixedText(float value, int precision, char* text) {
     const int exponent = (biased == 0 ? 1 : biased) - 127 - 23;
     // |value| * 10^precision, rounded to an integer: below 2^54 before the
     // binary exponent is applied.
-    const uint64_t scaled = mantissa * kPowersOfTen[precision];
+    const uint64_t scaled = mantissa * kPowersOfTen.of[precision];
     uint64_t units = 0;
     if (exponent >= 0) {
         if (scaled != 0 && (exponent >= 63 || (scaled >> (63 - exponent)) != 0)) return -1;
@@ -46,21 +82,43 @@ int FixedText(float value, int precision, char* text) {
     } else {
         units = RoundedShift(scaled, -exponent);
     }
-    // The digits from the last up, at least one before the decimal point.
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
-    while (count < precision + 1) digits[count++] = '0';
-    int length = 0;
-    if (negative) text[length++] = '-';
-    for (int i = count - 1; i >= 0; --i) {
-        text[length++] = digits[i];
-        if (i == precision && precision > 0) text[length++] = '.';
+    // At least one digit before the decimal point.
+    const int digits = std::max(DigitCount(units), precision + 1);
+    const int length = (negative ? 1 : 0) + digits + (precision > 0 ? 1 : 0);
+    const int padding = width > length ? width - length : 0;
+    // Fill in one piece of fixed size: the text then takes its place.
+    if (padding > 0) std::memset(text, fill, kFixedTextCapacity);
+    if (negative) text[padding] = '-';
+    // The decimals, then the digits before the point, two at a time from
+    // the last up.
+    char* at = text + padding + length;
+    const auto pair = [&at](uint64_t twoDigits) {
+        at -= 2;
+        std::memcpy(at, kDigitPairs + 2 * twoDigits, 2);
+    };
+    int decimals = precision;
+    for (; decimals >= 2; decimals -= 2) {
+        pair(units % 100);
+        units /= 100;
     }
-    return length;
+    if (decimals == 1) {
+        *--at = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (precision > 0) *--at = '.';
+    int whole = digits - precision;
+    for (; whole >= 2; whole -= 2) {
+        pair(units % 100);
+        units /= 100;
+    }
+    if (whole == 1) *--at = static_cast<char>('0' + units % 10);
+    return padding + length;
+}
+
+}  // namespace
+
+int FixedText(float value, int precision, char* text) {
+    return WriteFixed(value, precision, 0, ' ', text);
 }
 
 namespace {
@@ -69,39 +127,40 @@ namespace {
 // kFieldCapacity); their count, or -1 where the stream's own conversion is
 // needed (see operator<<). Sets the stream's fixed notation and precision
 // as that does.
-constexpr int kFieldCapacity = 2 * kFixedTextCapacity;
-int FieldText(std::ostream& out, const FixedField& f, char* field) {
+int FieldText(std::ostream& out, const FixedField& f, bool plainStream, char* field) {
     out.setf(std::ios_base::fixed, std::ios_base::floatfield);
     out.precision(f.precision);
     const std::ios_base::fmtflags unusual = std::ios_base::showpos | std::ios_base::showpoint |
                                             std::ios_base::left | std::ios_base::internal;
     if (f.width > kFieldCapacity - kFixedTextCapacity || (out.flags() & unusual) != 0 ||
-        std::fegetround() != FE_TONEAREST || out.getloc() != std::locale::classic())
+        !plainStream)
         return -1;
-    char text[kFixedTextCapacity];
-    const int length = FixedText(f.value, f.precision, text);
-    if (length < 0) return -1;
-    const int padding = f.width > length ? f.width - length : 0;
-    std::memset(field, out.fill(), static_cast<std::size_t>(padding));
-    std::memcpy(field + padding, text, static_cast<std::size_t>(length));
-    return padding + length;
+    return WriteFixed(f.value, f.precision, f.width, out.fill(), field);
+}
+
+// Whether the conversion here gives what the stream `out` would: the
+// classic locale and the rounding to nearest.
+bool PlainStream(const std::ostream& out) {
+    return std::fegetround() == FE_TONEAREST && out.getloc() == std::locale::classic();
 }
 
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const FixedField& f) {
     char field[kFieldCapacity];
-    const int length = FieldText(out, f, field);
+    const int length = FieldText(out, f, PlainStream(out), field);
     if (length < 0) return out << std::setw(f.width) << f.value;
     out.width(0);
     return out.write(field, length);
 }
 
+ReportLine::ReportLine(std::ostream& out) : out_(out), plainStream_(PlainStream(out)) {}
+
 ReportLine::~ReportLine() { Flush(); }
 
 ReportLine& ReportLine::operator<<(const FixedField& f) {
     if (length_ + kFieldCapacity > kCapacity) Flush();
-    const int length = FieldText(out_, f, text_ + length_);
+    const int length = FieldText(out_, f, plainStream_, text_ + length_);
     if (length >= 0) {
         length_ += length;
     } else {

@@ -35,11 +35,12 @@ int FixedText(float value, int precision, char* text);
 // A line of a report built in memory and handed to the stream in one write
 // when the object ends: the same characters, and the same format left on
 // the stream, as writing each part to the stream in turn. Nothing else may
-// write to the stream while the line lives.
+// write to the stream, nor change its locale or the rounding mode, while
+// the line lives.
 //   { ReportLine line(out); line << ' ' << FixedField(x, 9, 4) << '\n'; }
 class ReportLine {
 public:
-    explicit ReportLine(std::ostream& out) : out_(out) {}
+    explicit ReportLine(std::ostream& out);
     ReportLine(const ReportLine&) = delete;
     ReportLine& operator=(const ReportLine&) = delete;
     ~ReportLine();
@@ -55,6 +56,8 @@ private:
     void Flush();
 
     std::ostream& out_;
+    // The stream's locale is the classic one and the rounding to nearest.
+    bool plainStream_;
     char text_[kCapacity];
     int length_ = 0;
 };

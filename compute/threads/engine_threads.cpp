@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -44,6 +45,39 @@ void RunOnOwnThread(const std::function<void()>& task) {
 #else
     task();  // not reached: without threads nothing is spread
 #endif
+}
+
+void RunAlongside(const std::function<void()>& side, const std::function<void()>& here) {
+#if SKARVEL_ENGINE_THREADS
+    if (EngineThreadCount() > 1) {
+        std::exception_ptr failure;
+        std::thread other;
+        try {
+            other = std::thread([&] {
+                try {
+                    side();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: in turn, below.
+        }
+        if (other.joinable()) {
+            try {
+                here();
+            } catch (...) {
+                other.join();
+                throw;
+            }
+            other.join();
+            if (failure) std::rethrow_exception(failure);
+            return;
+        }
+    }
+#endif
+    side();
+    here();
 }
 
 StreamFormat StreamFormat::Of(const std::ostream& out) {

@@ -49,6 +49,15 @@ bool InEngineWorker();
 // Runs `task` on a thread of its own and waits for it.
 void RunOnOwnThread(const std::function<void()>& task);
 
+// Runs `side` on a thread of its own while the calling thread runs `here`,
+// and returns when both have ended; an exception of `side` is thrown on
+// the calling thread after `here` has ended. With one engine thread, or
+// where no thread can be started, the calling thread runs `side` and then
+// `here` (not when `side` throws).
+//
+//   RunAlongside([&] { moved = MoveFile(); }, [&] { rows = ReadRows(text); });
+void RunAlongside(const std::function<void()>& side, const std::function<void()>& here);
+
 // The number format of a text stream (width is reset by every field).
 struct StreamFormat {
     std::ios_base::fmtflags flags = std::ios_base::dec | std::ios_base::skipws;

@@ -2,11 +2,19 @@
 
 #include <cstdio>
 
+#include "compute/threads/engine_threads.h"
 #include "design/except.h"
 #include "design/platform/platform.h"
 
 bool CommitResultFile(int handle, const std::string& path, const char* source, int line) {
-    const std::string reason = platform::MoveFileOnto(PartialResultPath(path), path);
+    return CommitResultFile(handle, path, source, line, [] {});
+}
+
+bool CommitResultFile(int handle, const std::string& path, const char* source, int line,
+                      const std::function<void()>& alongside) {
+    std::string reason;
+    RunAlongside([&] { reason = platform::MoveFileOnto(PartialResultPath(path), path); },
+                 alongside);
     if (reason.empty()) return true;
     const std::string message = "The result page " + PartialResultPath(path) +
                                 " could not take the name " + path + ": " + reason;

@@ -107,8 +107,14 @@ int BuildPerformanceFile::CalculatePoints(int& count, const std::string& deckPat
         KeepEarlierResult(windowHandle, resultPath, kSource, __LINE__);
         return 0;
     }
-    if (!CommitResultFile(windowHandle, resultPath, kSource, __LINE__)) return 0;
-    ReportRunWarnings(windowHandle, resultPath, kSource, __LINE__);
+    // The page's warnings are read from the text the runner checked (the
+    // page only changes its name) while the page takes its name.
+    std::vector<std::string> warnings;
+    const std::string& page = runner.outputText();
+    const auto readWarnings = [&] { warnings = RunWarningsOfText(page); };
+    if (!CommitResultFile(windowHandle, resultPath, kSource, __LINE__, readWarnings)) return 0;
+    if (page.empty()) warnings = RunWarnings(resultPath);
+    ReportWarnings(windowHandle, resultPath, warnings, kSource, __LINE__);
     return 1;
 }
 

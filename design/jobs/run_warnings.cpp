@@ -1,20 +1,22 @@
 #include "design/jobs/run_warnings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 #include "compute/base/report_keys.h"
+#include "design/base/file_text.h"
+#include "design/base/text_search.h"
 #include "design/except.h"
 #include "design/results/result_rows.h"
 
 namespace {
 
-// The report's warnings that no summary column carries, by point (the
-// number of the condition block they follow), in the words of the log.
+constexpr char kConditionKey[] = "========== CONDITION ";
+
 std::string Lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -31,19 +33,42 @@ std::string TargetMissText(const std::string& line) {
     return Lowered(kTargetMissedWarningKey) + figures;
 }
 
-std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath) {
+// The starts of the lines of `text` that hold `key`, added to `starts`.
+void AddLinesHolding(std::string_view text, std::string_view key,
+                     std::vector<std::size_t>* starts) {
+    for (std::size_t at = FindKey(text, key, 0); at != std::string_view::npos;) {
+        starts->push_back(at == 0 ? 0 : text.rfind('\n', at - 1) + 1);
+        const std::size_t next = text.find('\n', at);
+        if (next == std::string_view::npos) break;
+        at = FindKey(text, key, next + 1);
+    }
+}
+
+// The report's warnings that no summary column carries, by point (the
+// number of the condition block they follow), in the words of the log.
+std::map<int, std::vector<std::string>> TextWarnings(std::string_view page) {
+    // Only the lines that hold one of the keys are looked at, found by
+    // searching the whole text for each key: a map's page has thousands of
+    // lines and a few warnings.
+    const char* const keys[] = {kConditionKey, kTargetMissedWarningKey, kWakeLimitWarningKey,
+                                kPolarRangeWarningKey};
+    std::vector<std::size_t> starts;
+    for (const char* key : keys) AddLinesHolding(page, key, &starts);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
     std::map<int, std::vector<std::string>> warnings;
-    std::ifstream page(pagePath);
-    std::string line;
     int condition = 0;
-    // Keys that begin with a character a report line is full of (a space,
-    // '=') are looked for by a distinctive part first: a search for the
-    // whole key tries every such character of every line.
-    const auto holds = [&line](const char* key, std::size_t from) {
-        return line.find(key + from) != std::string::npos && line.find(key) != std::string::npos;
-    };
-    while (std::getline(page, line)) {
-        if (holds("========== CONDITION ", 11)) ++condition;
+    for (const std::size_t start : starts) {
+        std::size_t end = page.find('\n', start);
+        if (end == std::string_view::npos) end = page.size();
+        std::string line(page.substr(start, end - start));
+#ifdef _WIN32
+        // The page is read in binary; a text stream would have taken the
+        // carriage return of each line ending away.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+#endif
+        if (line.find(kConditionKey) != std::string::npos) ++condition;
         if (line.find(kTargetMissedWarningKey) != std::string::npos) {
             // The reduced form names the row; the full form's warning
             // belongs to its condition block.
@@ -56,7 +81,7 @@ std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath
             continue;
         }
         const bool wake = line.find(kWakeLimitWarningKey) != std::string::npos;
-        const bool polar = holds(kPolarRangeWarningKey, 1);
+        const bool polar = line.find(kPolarRangeWarningKey) != std::string::npos;
         if (!wake && !polar) continue;
         std::string text = Lowered(line.substr(line.find("WARNING -- ") + 11));
         if (wake) text = "wake iteration at its pass limit (" + text + ")";
@@ -68,8 +93,14 @@ std::map<int, std::vector<std::string>> TextWarnings(const std::string& pagePath
 }  // namespace
 
 std::vector<std::string> RunWarnings(const std::string& pagePath) {
-    const std::vector<ResultRow> rows = ReadResultRows(pagePath);
-    std::map<int, std::vector<std::string>> text = TextWarnings(pagePath);
+    std::string page;
+    if (!ReadFileText(pagePath, &page)) return {};
+    return RunWarningsOfText(page);
+}
+
+std::vector<std::string> RunWarningsOfText(std::string_view page) {
+    const std::vector<ResultRow> rows = ReadResultRowsOfText(page);
+    std::map<int, std::vector<std::string>> text = TextWarnings(page);
     std::vector<std::string> warnings;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const Performance& p = rows[k].p;
@@ -94,12 +125,16 @@ std::vector<std::string> RunWarnings(const std::string& pagePath) {
     return warnings;
 }
 
-void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line) {
-    const std::vector<std::string> warnings = RunWarnings(pagePath);
+void ReportWarnings(int handle, const std::string& pagePath,
+                    const std::vector<std::string>& warnings, const char* source, int line) {
     if (warnings.empty()) return;
     std::string message = std::to_string(warnings.size()) + " point" +
                           (warnings.size() == 1 ? "" : "s") + " of " + pagePath +
                           " lie outside the range where the results hold:";
     for (const std::string& w : warnings) message += "\n  " + w;
     MessageBoxFyi(handle, message.c_str(), "Results with warnings", 0, source, line);
+}
+
+void ReportRunWarnings(int handle, const std::string& pagePath, const char* source, int line) {
+    ReportWarnings(handle, pagePath, RunWarnings(pagePath), source, line);
 }

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One text per point of the page at `pagePath` that has a warning, in
 // page order: "point 3 (J = 0.740): stalled stations; supersonic sections".
 // Empty when there is none or the page cannot be read.
 std::vector<std::string> RunWarnings(const std::string& pagePath);
+// The same for the page's text, read once (ReadFileText).
+std::vector<std::string> RunWarningsOfText(std::string_view page);
+
+// Writes `warnings` of the page at `pagePath` as one notice in the log,
+// titled "Results with warnings"; nothing when there are none.
+void ReportWarnings(int handle, const std::string& pagePath,
+                    const std::vector<std::string>& warnings, const char* source, int line);
 
 // Writes the warnings of the page as one notice in the log, titled
 // "Results with warnings"; nothing when there are none.

@@ -1,7 +1,9 @@
 // Report text through the scanners: the blade geometry tables of a design
 // report, the performance rows of a performance report, the summary rows of
-// a result page and the efficiency lines of the first design step, read
-// from the input as the host reads the engine's output files.
+// a result page (read in memory, which must find the rows the report
+// scanner finds), its warnings and non-finite numbers, and the efficiency
+// lines of the first design step, read from the input as the host reads
+// the engine's output files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,8 +12,11 @@
 #include "design/base/job_records.h"
 #include "design/except.h"
 #include "design/getperf.h"
+#include "design/jobs/run_warnings.h"
 #include "design/results/result_rows.h"
+#include "design/run_exe.h"
 #include "tests/fuzz/fuzz_scratch.h"
+#include "tests/scanned_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz_support::ScratchDir() + "report.out";
@@ -38,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // too few results: the host's answer to a short report
         }
     }
-    ReadResultRows(path);
+    // The rows read in memory are the rows the report scanner finds.
+    if (!skarvel_test::SameRows(ReadResultRows(path),
+                                skarvel_test::RowsAsTheScannerFindsThem(path)))
+        __builtin_trap();
+    RunWarnings(path);
+    FirstNonFiniteLine(path);
 
     char line[kScanLineBuffer];
     Scan_opt efficiencies(path, Key{kEfficiencyKey, 1, 0}, line);
