@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "export/report_geometry.h"
+#include "tools/cli/number_line.h"
 
 namespace {
 
@@ -35,14 +35,6 @@ std::optional<double> After(const std::string& line, const char* label) {
     const double v = std::strtod(start, &end);
     if (end == start) return std::nullopt;
     return v;
-}
-
-bool ReadNumbers(const std::string& line, std::vector<double>& numbers) {
-    std::istringstream in(line);
-    numbers.clear();
-    double v;
-    while (in >> v) numbers.push_back(v);
-    return !numbers.empty() && in.eof();
 }
 
 // The basic inputs of an operating block: its forward speed or its
@@ -90,7 +82,7 @@ std::vector<PointResult> ReadConditions(const std::string& page, BlockInputs& la
             continue;
         }
         if (table == None) continue;
-        if (!ReadNumbers(line, n)) {
+        if (!ReadNumberLine(line, n)) {
             if (!line.empty()) table = None;
             continue;
         }
