@@ -138,24 +138,32 @@ struct BladeAngleHint {
     float slope = 0;
 };
 
-// Iterates of a wake solved in the tip-speed form: the state at the start
-// of the current pass and at the start of the pass with the smallest
-// residual so far (the stations, the wake angles and their last values).
+// The state of a wake iteration: the stations, the wake angles and their
+// last values.
 struct WakeIterate {
     PerfStations stations;
     float angles[kGridSize] = {};
     float oldAngles[kGridSize] = {};
     float residual = 0;  // of the pass that started here (radians)
     bool valid = false;
+    void capture(const PerfStations& s) {
+        stations = s;
+        std::memcpy(angles, gspec_.BETAG, sizeof angles);
+        std::memcpy(oldAngles, gspec_.BETAOLD, sizeof oldAngles);
+    }
+    void restore(PerfStations* s) const {
+        *s = stations;
+        std::memcpy(gspec_.BETAG, angles, sizeof angles);
+        std::memcpy(gspec_.BETAOLD, oldAngles, sizeof oldAngles);
+    }
 };
 
+// The iterates Newton's method may go on from: the state at the start of
+// the current pass and at the start of the pass with the smallest residual
+// so far.
 struct WakeNewton {
     WakeIterate current, best;
-    void keepCurrent(const PerfStations& s) {
-        current.stations = s;
-        std::memcpy(current.angles, gspec_.BETAG, sizeof current.angles);
-        std::memcpy(current.oldAngles, gspec_.BETAOLD, sizeof current.oldAngles);
-    }
+    void keepCurrent(const PerfStations& s) { current.capture(s); }
     void keepAsBest(float residual) {
         best = current;
         best.residual = residual;
@@ -546,7 +554,6 @@ bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offse
     if (!newton->best.valid) return false;
     PerfStations& s = state_.stations;
     const int n = s123_.NUM;
-    const int m = s123_.NUMM1;
     const WakeIterate& base = newton->best;
     // g(beta): the pass's new angles with every station's incidence and lift
     // at beta, from the best iterate's state (its Reynolds and Mach numbers
@@ -554,10 +561,7 @@ bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offse
     auto map = [&](const float* beta, float* g) {
         s = base.stations;
         std::memcpy(gspec_.BETAG, beta, sizeof(float) * (n + 1));
-        for (int i = 1; i <= m; ++i) {
-            s.alpha[i] = s.twist[i] + offset - beta[i];
-            s.cl[i] = StationLift(blade_.get(), &s, i, s.alpha[i], flow);
-        }
+        continueLoad(flow, offset);
         return wakeMap(flow, 2, g) && except_ == PROPRUN_OK;
     };
     float beta[kGridSize];
@@ -574,9 +578,7 @@ bool PerformanceAnalysis::solveWakeByNewton(const StationFlow& flow, float offse
     // only a rejected trial: the wake was sound where the search began.
     except_ = PROPRUN_OK;
     if (!r.converged && !(r.residual < rule.accepted)) {
-        s = base.stations;
-        std::memcpy(gspec_.BETAG, base.angles, sizeof base.angles);
-        std::memcpy(gspec_.BETAOLD, base.oldAngles, sizeof base.oldAngles);
+        base.restore(&s);
         return false;
     }
     // The stations, wake angles and induced velocities of the solution.
@@ -602,10 +604,8 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
     WakeAngleAccelerator accelerator(0.5f, kWakeQuasiNewtonStep, kWakeResidualGrowth,
                                      kWakeGrowthsBeforeRelaxing);
     WakeAngleAccelerator* steps = &accelerator;
-    const PerfStations start = s;
-    float startAngles[kGridSize], startOldAngles[kGridSize];
-    std::memcpy(startAngles, gspec_.BETAG, sizeof startAngles);
-    std::memcpy(startOldAngles, gspec_.BETAOLD, sizeof startOldAngles);
+    WakeIterate start;
+    start.capture(s);
     // Newton's method goes on from the iterate of the smallest residual
     // where the iteration does not settle: in the tip-speed form as soon as
     // the quasi-Newton steps give up (to the polish tolerance), and in
@@ -639,9 +639,7 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
                 stop = false;
                 continue;
             }
-            s = start;
-            std::memcpy(gspec_.BETAG, startAngles, sizeof startAngles);
-            std::memcpy(gspec_.BETAOLD, startOldAngles, sizeof startOldAngles);
+            start.restore(&s);
             q = 0;
             stop = false;
             // The relaxation's own best iterate, for Newton's method at the
@@ -652,18 +650,14 @@ bool PerformanceAnalysis::solveWake(const StationFlow& flow, float offset, WakeP
         if (stop && q >= kMaxWakePasses && newton != nullptr && !newtonAtLimitTried) {
             newtonAtLimitTried = true;
             WakeIterate atLimit;
-            atLimit.stations = s;
-            std::memcpy(atLimit.angles, gspec_.BETAG, sizeof atLimit.angles);
-            std::memcpy(atLimit.oldAngles, gspec_.BETAOLD, sizeof atLimit.oldAngles);
+            atLimit.capture(s);
             if (solveWakeByNewton(flow, offset, newton.get(), kWakeNewtonAtLimit)) {
                 q = 1;
                 stop = false;
                 continue;
             }
             // Unsettled: the wake as the relaxation left it.
-            s = atLimit.stations;
-            std::memcpy(gspec_.BETAG, atLimit.angles, sizeof atLimit.angles);
-            std::memcpy(gspec_.BETAOLD, atLimit.oldAngles, sizeof atLimit.oldAngles);
+            atLimit.restore(&s);
         }
     }
     *passes = q;
@@ -702,12 +696,7 @@ bool PerformanceAnalysis::solveBladeAngleWithWake(const StationFlow& flow, int k
     float slope = hint->valid ? hint->slope : 0.0f;
     float previousAngle = 0.0f, previousCoefficient = 0.0f;
     for (int attempt = 0; attempt < kCoupledBladeAngleTries; ++attempt) {
-        if (angle != start || attempt > 0) {
-            for (int i = 1; i <= m; ++i) {
-                s.alpha[i] = s.twist[i] + angle - gspec_.BETAG[i];
-                s.cl[i] = StationLift(blade_.get(), &s, i, s.alpha[i], flow);
-            }
-        }
+        if (angle != start || attempt > 0) continueLoad(flow, angle);
         WakePass pass;
         int passes = 0;
         if (!solveWake(flow, angle, &pass, &passes)) return false;
