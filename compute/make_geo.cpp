@@ -143,6 +143,7 @@ int ComputeChords(float* coefficients, float* velDefect, float V, float* cl, flo
     const float xhub = geom_.XHUB;
     const float tcMax = shape_.TCDB[shape_.NTC - 1];
     const float B = static_cast<float>(geom_.NBLADE);
+    const bool tipSpeed = CaseVelocityScale() == VelocityScale::TipSpeed;
     for (int k = 1; k <= shape_.NSTA; ++k) {
         const float x = shape_.XSTA[k];
         const bool tip = x >= 0.999999f;
@@ -177,7 +178,7 @@ int ComputeChords(float* coefficients, float* velDefect, float V, float* cl, flo
         // Inflow angle and resultant speed W [m/s] of the station.
         float beta = 0.0f;
         float W = 0.0f;
-        if (TipSpeedDesign()) {
+        if (tipSpeed) {
             // Velocity triangle in units of Omega R (V here): axial
             // lambda (1 - w) + UA, rotational x - UT; the resultant taken
             // directly, as a hovering blade's inflow can be small.
@@ -621,7 +622,7 @@ int make_geometry(float* coefficients, bool* loadPolarDatabase) {
         !ReadDeckFloat(&a, "the speed of sound"))
         return 0;
     gamma = kAirGamma;
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     if ((!tip && !ReportFlow("forward speed", V)) || !ReportFlow("diameter", D) ||
         !ReportFlow("kinematic viscosity", nu) || !ReportFlow("speed of sound", a))
         return 0;

@@ -157,8 +157,7 @@ bool PerformanceAnalysis::setUp(bool* loadPolarDatabase) {
     if (title.size() > static_cast<std::size_t>(kTitleLength)) title.resize(kTitleLength);
     WriteRotorResultsHeading(title.c_str());
     WriteInflowListing(&s123_.NUM);
-    return ReadBladeGeometry(&state_.geometry) &&
-           PlaceStations(&state_.geometry, &state_.stations);
+    return ReadBladeGeometry(&state_.geometry) && PlaceStations(&state_.geometry, &state_.stations);
 }
 
 bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint& sweep, int k,
@@ -191,9 +190,8 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
                           &geom_.NBLADE, &state_.loadList.ct[k], &state_.loadList.cp[k],
                           &o.efficiency);
         if (angleMode) break;
-        AlphaRangeFlags range = flow.tipSpeedScaled()
-                                    ? SearchRangeFlags(state_.stations, o.pass.range)
-                                    : o.pass.range;
+        AlphaRangeFlags range =
+            flow.tipSpeedScaled() ? SearchRangeFlags(state_.stations, o.pass.range) : o.pass.range;
         if (!Check_CtCp_Convergence(blade_.get(), &state_.stations, state_.loadList.cp,
                                     state_.loadList.ct, state_.loadList.targets, &k, &o.computed,
                                     &o.target, &relative, mode, "THRUST", &o.search, &limit,
@@ -283,7 +281,6 @@ bool PerformanceAnalysis::analyseAdvanceRatio(const OperatingBlock& b, int j,
     const float reference = state_.geometry.referenceAngle;
     const SweepPoint& point = state_.sweep[j];
     const StationFlow& flow = point.flow;
-    geom_.LAMBDA = flow.lambda;
     const float n = point.revolutions;
     const float d = diameter_;
     const float thrustScale = b.density * n * n * d * d * d * d;

@@ -9,10 +9,10 @@
 // How the wake solve and blade-angle search of a point ended.
 struct PointOutcome {
     PointSearchState search;
-    WakePass pass;        // the last wake pass
-    int passes = 0;       // of the last wake solve
-    float computed = 0;   // searched coefficient of the last try
-    float target = 0;     // its target
+    WakePass pass;       // the last wake pass
+    int passes = 0;      // of the last wake solve
+    float computed = 0;  // searched coefficient of the last try
+    float target = 0;    // its target
     float efficiency = 0;
 };
 

@@ -233,7 +233,7 @@ void WakeSolve::finishDrag() {
     const int m = s123_.NUMM1;
     for (int i = 1; i <= m; ++i) {
         s.cd[i] = w_.lookup->get_perf_CLCD(i, s.alpha[i], s.reyIndex[i], s.machIndex[i],
-                                        s.cambIndex[i], s.tcIndex[i], 2) +
+                                           s.cambIndex[i], s.tcIndex[i], 2) +
                   s.dragRotation[i];
         const float cl = std::fabs(s.cl[i]) <= 1e-6f ? std::copysign(1e-6f, s.cl[i]) : s.cl[i];
         s.cdByCl[i] = s.cd[i] / cl;
@@ -267,8 +267,8 @@ bool WakeSolve::relax(float offset, int passesDone, WakeAngleAccelerator* steps,
     }
 }
 
-bool WakeSolve::newtonAtLimit(float offset, const WakeNewton& newton,
-                              WakeAngleAccelerator* steps, WakePass* last, Run* run) {
+bool WakeSolve::newtonAtLimit(float offset, const WakeNewton& newton, WakeAngleAccelerator* steps,
+                              WakePass* last, Run* run) {
     WakeIterate atLimit;
     atLimit.capture(*w_.stations);
     // Settled by Newton's method (counted as one pass): the relaxation's

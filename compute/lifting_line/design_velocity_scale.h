@@ -24,13 +24,17 @@
 //   design is continuous across the switch.
 #pragma once
 
-// Chooses the form of the case just read: the tip-speed form for problem
-// types 2 and 3 below the advance ratio kTipSpeedFormBelowJ, else the
-// forward-speed form. Called by the case reader for every case.
-void SetDesignVelocityScale(int problemType, float advanceRatio);
+#include "compute/base/velocity_scale.h"
 
-// True while the current design case is computed in the tip-speed form.
-bool TipSpeedDesign();
+// The form of a case of `problemType` at the advance ratio J: the tip-speed
+// form for problem types 2 and 3 below kTipSpeedFormBelowJ, else the
+// forward-speed form.
+VelocityScale DesignVelocityScale(int problemType, float J);
+
+// The form of the case the common blocks hold (s123_.CODE, J = pi LAMBDA).
+// pi LAMBDA < kTipSpeedFormBelowJ holds exactly where the header's J does:
+// LAMBDA = J / pi rounds back to J's side of the bound for every float J.
+VelocityScale CaseVelocityScale();
 
 // The coefficient (on n and D) of a tip-speed-form loading coefficient of
 // `kind` (1 thrust, 2 power): CT = COEF pi^3/8, CP = COEF pi^4/8.

@@ -32,7 +32,7 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
     const float lam = *lambda;
     const float lw = *lamw;
     const float w = *wbar;
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     float x[kMaxGauss];
     float phi[kMaxGauss];
     float F[kMaxGauss];
@@ -144,7 +144,7 @@ int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int
     // (power), I2 the induced velocity of the circulation itself. In the
     // tip-speed form the rotational velocity is x (not x / lambda), the axial
     // one lambda (1 - w) (not 1 - w), and no factor 1/lambda normalises.
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     if (*mode == 1) {
         const float g = 4.0f * B * hw * I1 / lam;
         const float hh = 4.0f * B * hw * I2 / (1.0f - h);

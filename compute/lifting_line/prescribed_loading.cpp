@@ -172,7 +172,7 @@ int TipSpeedRigidHelix(float* coefficients, LiftingLineWork* work, float* d) {
 int gopt_2__(float* coefficients) {
     thread_local LiftingLineWork work;
     work.firstCall = 1;
-    if (TipSpeedDesign()) {
+    if (CaseVelocityScale() == VelocityScale::TipSpeed) {
         float d = 0.0f;
         const int iterations = TipSpeedRigidHelix(coefficients, &work, &d);
         if (iterations == 0) return 0;
@@ -274,7 +274,7 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
     // tip-speed form with the inflow that momentum theory gives the
     // prescribed load added (a hovering rotor's only inflow is its own).
     geom_.WBAR = 0.0f;
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     const float induced =
         tip ? MomentumInflowRatio(lambda, MomentumThrustOfPrescribed()) - lambda : 0.0f;
     float tanb[kGridSize];
