@@ -326,8 +326,8 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
                &kcalcFirst);
         if (except_ != PROPRUN_OK || !Finite(K, "THE CIRCULATION SCALE")) return 0;
         ++iterations;
-        // The tolerance is on the scale of a circulation in units of V R;
-        // in the tip-speed form (units of Omega R, lambda times smaller and
+        // The tolerance is on the scale of a circulation in units of pi D V;
+        // in the tip-speed form (units of pi D Omega R, lambda times smaller and
         // finite at hover) it is taken relative to the scale.
         if (std::fabs(K - previous) <= (tip ? tolerance * std::fabs(K) : tolerance)) break;
     }
