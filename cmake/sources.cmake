@@ -36,6 +36,10 @@ set(SKARVEL_ENGINE_SOURCES
     compute/lifting_line/loading_integrals.cpp
     compute/lifting_line/momentum_inflow.cpp
     compute/lifting_line/prescribed_loading.cpp
+    compute/geometry/activity_factor.cpp
+    compute/geometry/attack_angle.cpp
+    compute/geometry/section_choice.cpp
+    compute/geometry/station_chords.cpp
     compute/analysis/blade_angle_search.cpp
     compute/analysis/blade_angle_with_wake.cpp
     compute/analysis/blade_input.cpp
