@@ -40,11 +40,13 @@ struct Block {
 // points from hub to tip.
 struct PerfDeck {
     int num = 10;
+    int blades = 3;
     float hub = 0.2f;
     float activityFactor = 0.0f;
     int points = 9;
     std::string inflow = "UNIFORM\n";
     std::string rows;  // default: the constant-pitch blade
+    float referenceAngle = std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f;
     std::vector<Block> blocks{Block()};
 
     static std::string BladeRows(int points, float hub) {
@@ -61,11 +63,10 @@ struct PerfDeck {
 
     std::string Text() const {
         std::ostringstream s;
-        s << "4\t" << num << "\t3\t9\t" << blocks[0].J << "\t" << hub << "\t\n"
+        s << "4\t" << num << "\t" << blades << "\t9\t" << blocks[0].J << "\t" << hub << "\t\n"
           << activityFactor << "\t\n"
           << inflow << "Test blade\n"
-          << points << "\n0.75\t" << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f
-          << "\n"
+          << points << "\n0.75\t" << referenceAngle << "\n"
           << (rows.empty() ? BladeRows(points, hub) : rows);
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const Block& k = blocks[b];
@@ -833,5 +834,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDeckCase{"geometry_short_of_tip", GeometryShortOfTheTip},
                       BadDeckCase{"zero_density", ZeroDensity}),
     [](const ::testing::TestParamInfo<BadDeckCase>& info) { return info.param.name; });
+
+// Verifies against the wake's own convergence test on the shipped database:
+// a fixed-pitch sweep from static to J 0.3 of the trainer's two-blade
+// propeller (examples/ga_performance.prj) at 20 degrees and 2500 RPM, where
+// the root stations work far beyond stall. Each point's wake settles within
+// the pass limit (the relaxation used to run out of passes between J 0.10
+// and 0.22 while carrying the root's inflow angle some 15 degrees down from
+// its start).
+TEST(PerfAnalysisShippedPolar, StalledRootSweepSettlesEveryWake) {
+    engine_test::EngineRun run;
+    skarvel_test::WriteFile(run.polar, skarvel_test::ReadFile(std::string(SKARVEL_SOURCE_DIR) +
+                                                              "/data/naca4_polars.bin"));
+    PerfDeck deck;
+    deck.num = 8;
+    deck.blades = 2;
+    deck.points = 7;
+    deck.referenceAngle = 20.0f;
+    deck.activityFactor = 100.0f;
+    deck.rows =
+        "0.2\t0.058\t0.02\t0.3\t44\n0.3\t0.072\t0.03\t0.18\t38.5\n0.45\t0.08\t0.035\t0.12\t30.5\n"
+        "0.6\t0.079\t0.033\t0.095\t24.5\n0.75\t0.072\t0.028\t0.08\t20\n"
+        "0.9\t0.058\t0.023\t0.07\t17\n1\t0.044\t0.02\t0.062\t15.5\n";
+    Block& b = deck.blocks[0];
+    b.speed = -2500.0f / 60.0f;
+    b.diameter = 1.88f;
+    b.density = 1.2262f;
+    b.soundSpeed = 340.43f;
+    b.viscosity = 1.45854e-05f;
+    b.J = 0.0f;
+    b.JStep = 0.02f;
+    b.JCount = 16;
+    b.value = 20.0f;
+    ASSERT_EQ(run.Run(deck.Text()), 0) << run.Error();
+    const std::vector<Row> rows = Rows(run.Output());
+    ASSERT_EQ(rows.size(), 16u);
+    for (const Row& r : rows) EXPECT_LT(r.nwake, 90) << "J " << r.J;
+}
 
 }  // namespace

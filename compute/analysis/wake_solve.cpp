@@ -280,6 +280,32 @@ bool WakeSolve::newtonAtLimit(float offset, const WakeNewton& newton, WakeAngleA
     return true;
 }
 
+bool WakeSolve::relaxFromStepsBest(float offset, const WakeIterate& stepsBest, WakePass* last,
+                                   Run* run) {
+    // A station far in stall starts from initcl_'s wake some 15 to 20
+    // degrees from its settled inflow angle (the start caps its incidence at
+    // 0.75 of the stall angle). The quasi-Newton steps cover most of that in
+    // a dozen passes before the swings of other points make them give up;
+    // the relaxation that then starts over from the start wake moves an
+    // angle at most 0.5 degree a pass (the step ladder, mostly 0.05 to 0.25
+    // degree) and ends at the pass limit on the way. From the steps' best
+    // iterate the same relaxation has only the rest of the way to go. Where
+    // it too ends at the limit, the wake stays as it was, unsettled.
+    WakeIterate atLimit;
+    atLimit.capture(*w_.stations);
+    const WakePass lastAtLimit = *last;
+    stepsBest.restore(w_.stations);
+    Run again;
+    if (!relax(offset, 0, nullptr, nullptr, last, &again)) return false;
+    if (again.passes < kMaxWakePasses) {
+        *run = again;
+        return true;
+    }
+    atLimit.restore(w_.stations);
+    *last = lastAtLimit;
+    return true;
+}
+
 bool WakeSolve::solve(float offset, WakePass* last, int* passes) {
     PerfStations& s = *w_.stations;
     // Each blade-angle try solves its wake afresh: the accelerator's secants
@@ -298,7 +324,12 @@ bool WakeSolve::solve(float offset, WakePass* last, int* passes) {
 
     // 1. Relaxation with quasi-Newton steps.
     Run run;
-    if (!relax(offset, 0, &accelerator, newton.get(), last, &run)) return false;
+    WakeNewton stepsTracker;
+    WakeNewton* firstTracker = newton != nullptr ? newton.get() : &stepsTracker;
+    if (!relax(offset, 0, &accelerator, firstTracker, last, &run)) return false;
+    // Where the steps came closest to the fixed point before they gave up.
+    WakeIterate stepsBest;
+    if (run.stepsGaveUp) stepsBest = firstTracker->best;
     if (!run.stepsGaveUp && run.passes >= kMaxWakePasses && newton != nullptr) {
         newtonAtLimitTried = true;
         if (!newtonAtLimit(offset, *newton, &accelerator, last, &run)) return false;
@@ -322,6 +353,11 @@ bool WakeSolve::solve(float offset, WakePass* last, int* passes) {
     // best iterate, to the wake's own test.
     if (!newtonAtLimitTried && run.passes >= kMaxWakePasses && newton != nullptr) {
         if (!newtonAtLimit(offset, *newton, nullptr, last, &run)) return false;
+    }
+    // 4. Still at the pass limit after steps that gave up: the relaxation
+    // once more, from where the steps came closest.
+    if (run.passes >= kMaxWakePasses && stepsBest.valid) {
+        if (!relaxFromStepsBest(offset, stepsBest, last, &run)) return false;
     }
     *passes = run.passes;
     finishDrag();

@@ -15,6 +15,9 @@
 //      start wake again;
 //   3. where the relaxation ends at its pass limit: Newton's method from
 //      the iterate of the smallest residual, the relaxation confirming it.
+//   4. where it is still at the pass limit after steps that gave up: the
+//      relaxation alone once more, from the iterate where the steps came
+//      closest (kept only where it settles).
 // A wake that settles by the relaxation ends exactly as without the later
 // strategies.
 #pragma once
@@ -27,6 +30,7 @@
 
 class Get_Performance_CLCD;
 class WakeAngleAccelerator;
+struct WakeIterate;
 struct WakeNewton;
 struct WakeNewtonRule;
 
@@ -94,6 +98,10 @@ private:
     // on from it, else the wake stays as the relaxation left it.
     bool newtonAtLimit(float offset, const WakeNewton& newton, WakeAngleAccelerator* steps,
                        WakePass* last, Run* run);
+    // The relaxation alone from `stepsBest`, the iterate where the
+    // quasi-Newton steps came closest before they gave up; where it settles
+    // the wake, *run is its run, else the wake and *last stay as they were.
+    bool relaxFromStepsBest(float offset, const WakeIterate& stepsBest, WakePass* last, Run* run);
     // Each station's drag at its final incidence and its drag/lift ratio.
     void finishDrag();
 
