@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "compute/analysis/perf_station.h"
@@ -33,6 +34,7 @@ struct FlowCase {
     StationFlow flow;
     float offset;
 };
+void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.name; }
 
 StationFlow ForwardSpeedFlow() {
     StationFlow f;
