@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "compute/analysis/perf_station.h"
@@ -33,6 +34,7 @@ struct FlowCase {
     StationFlow flow;
     float offset;
 };
+void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.name; }
 
 StationFlow ForwardSpeedFlow() {
     StationFlow f;
@@ -150,9 +152,9 @@ TEST_P(WakeSolveTest, SettledWakeIsAFixedPointOfOnePass) {
     for (int i = 0; i <= kNum; ++i) settled[i] = gspec_.BETAG[i];
     float newAngles[kGridSize] = {};
     ASSERT_TRUE(wake.pass(passes + 1, newAngles));
-    // The points the wake's test counts (from 2 on; the series swings most
-    // at the hub end).
-    for (int i = 2; i <= kNum; ++i)
+    // Every grid point, the hub end's too (the wake's own test counts the
+    // points from 2 on).
+    for (int i = 0; i <= kNum; ++i)
         EXPECT_LE(std::fabs(newAngles[i] - settled[i]), kWakeTolerance) << i;
 }
 
