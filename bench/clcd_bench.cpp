@@ -46,8 +46,11 @@ BENCHMARK(BM_LoadDefaultDatabase)->Unit(benchmark::kMillisecond);
 
 // Reading the copy that an earlier process left in the disk cache (the
 // default location, or SKARVEL_POLAR_CACHE), as the first run of a later
-// process does.
+// process does: read into memory (argument 0, as the front end and Python
+// do) or mapped in place (1, as the driver does). Once the copy is older
+// than a couple of seconds its checksum is taken on record.
 void BM_CachedDefaultDatabase(benchmark::State& state) {
+    map_polar_disk_copies(state.range(0) != 0);
     forget_kept_polar_tables();
     if (!Load(PolarLayout::Performance)) return state.SkipWithError("database not loaded");
     PolarFileStamp stamp;
@@ -60,8 +63,9 @@ void BM_CachedDefaultDatabase(benchmark::State& state) {
         forget_kept_polar_tables();
         if (!Load(PolarLayout::Performance)) state.SkipWithError("database not loaded");
     }
+    map_polar_disk_copies(false);
 }
-BENCHMARK(BM_CachedDefaultDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedDefaultDatabase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The tables kept from an earlier load, as every later run of the process.
 void BM_KeptDefaultDatabase(benchmark::State& state) {

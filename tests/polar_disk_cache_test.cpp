@@ -257,3 +257,42 @@ TEST(PolarDiskCache, AnUnusableLocationOnlyMeansNoCache) {
     }
     EXPECT_EQ(files.Error(), "");
 }
+
+// A copy whose checksum held once is taken on its record while it stays
+// untouched, read into memory or mapped in place; any change to the copy
+// after its record (even one that sets its modification time back) makes
+// the whole copy checked again, and a damaged one is refused.
+TEST(PolarDiskCache, ACheckedCopyIsTakenOnItsRecordUntilItIsTouched) {
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "read");
+        map_polar_disk_copies(mapped);
+        CachedDatabase c(60, PolarLayout::Performance);
+        const Loaded fromDatabase = Current();
+        const std::string file = polar_cache_file(c.db, PolarLayout::Performance);
+        const std::string record = file + ".verified";
+        // A copy written just now could be rewritten within one tick of the
+        // clock unseen: it gets no record yet.
+        ASSERT_TRUE(c.LoadCopy(PolarLayout::Performance));
+        EXPECT_FALSE(boost::filesystem::exists(record));
+        boost::filesystem::last_write_time(file, std::time(nullptr) - 60);
+        ASSERT_TRUE(c.LoadCopy(PolarLayout::Performance));
+        ExpectSame(Current(), fromDatabase);
+        ASSERT_TRUE(boost::filesystem::exists(record));
+        ASSERT_TRUE(c.LoadCopy(PolarLayout::Performance));
+        ExpectSame(Current(), fromDatabase);
+
+        std::string bytes = ReadBytes(file);
+        bytes[bytes.size() / 2] ^= 0x10;
+        WriteBytes(file, bytes);
+        boost::filesystem::last_write_time(file, std::time(nullptr) - 60);
+        EXPECT_FALSE(c.LoadCopy(PolarLayout::Performance));
+        EXPECT_EQ(polar, nullptr);
+        // A record that belongs to no copy only means the whole check.
+        LoadAfterReset(c.db, PolarLayout::Performance);
+        boost::filesystem::last_write_time(file, std::time(nullptr) - 60);
+        WriteBytes(record, std::string(96, 'x'));
+        ASSERT_TRUE(c.LoadCopy(PolarLayout::Performance));
+        ExpectSame(Current(), fromDatabase);
+    }
+    map_polar_disk_copies(false);
+}

@@ -12,6 +12,7 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #if defined(_WIN32)
 
+void map_polar_disk_copies(bool) {}
 std::string polar_cache_directory() { return std::string(); }
 std::string polar_cache_file(const std::string&, PolarLayout) { return std::string(); }
 bool load_cached_polar_tables(const std::string&, const PolarFileStamp&, PolarLayout,
@@ -40,7 +42,7 @@ namespace {
 // load produces, or this layout, change, so that copies of another version
 // are ignored.
 constexpr char kMagic[8] = {'s', 'k', 'a', 'r', 'v', 'e', 'l', 'P'};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 
 struct CacheHead {
     char magic[8];
@@ -51,13 +53,34 @@ struct CacheHead {
     uint32_t pathBytes;    // the database's resolved path follows the head
     uint32_t gridBytes;    // then the polar part of shape_
     uint32_t limitsBytes;  // then amxum_
-    uint64_t count;        // then the table's floats, then the XXH3 checksum of all before
+    uint64_t count;        // then zeros up to kTableAlignment, the table's floats, then the
+                           // XXH3 checksum of all before
 };
 static_assert(sizeof(CacheHead) == 96, "the head has no padding, so that it compares bytewise");
 
-// The head, path, grid and limits are read at once; a path that does not
-// fit makes no valid copy.
+// The head, path, grid, limits and the zeros after them are read at once; a
+// path that does not fit makes no valid copy.
 constexpr std::size_t kLeadCapacity = 8192;
+
+// The tables start at a multiple of this offset in the copy, so that a
+// mapping of the copy holds them aligned as floats.
+constexpr std::size_t kTableAlignment = 64;
+
+// The bytes before the tables: the lead and its zeros.
+std::size_t PaddedLead(std::size_t leadBytes) {
+    return (leadBytes + kTableAlignment - 1) / kTableAlignment * kTableAlignment;
+}
+
+// What "<copy>.verified" holds: the copy's own stamp when its checksum
+// last held, and that checksum.
+constexpr char kVerifiedMagic[8] = {'s', 'k', 'a', 'r', 'v', 'e', 'l', 'V'};
+struct VerifiedRecord {
+    char magic[8];
+    PolarFileStamp copy;
+    uint64_t checksum;
+};
+
+bool MapCopies = false;
 
 struct Descriptor {
     int fd;
@@ -154,7 +177,45 @@ void MakeDirectories(const std::string& directory) {
             ::mkdir(directory.substr(0, at).c_str(), 0700);
 }
 
+// Whether the copy in the state `copy` passed its checksum `checksum` and
+// has not been touched since.
+bool VerifiedBefore(const std::string& file, const PolarFileStamp& copy, uint64_t checksum) {
+    const Descriptor in{::open((file + ".verified").c_str(), O_RDONLY | O_CLOEXEC)};
+    VerifiedRecord record;
+    if (in.fd < 0 || ::pread(in.fd, &record, sizeof record, 0) != sizeof record) return false;
+    return std::memcmp(record.magic, kVerifiedMagic, sizeof kVerifiedMagic) == 0 &&
+           record.copy == copy && record.checksum == checksum;
+}
+
+// Records that the copy in the state `copy` passed its checksum, once the
+// copy is too old for a rewrite to keep its stamp (polar_file_settled).
+// Failures are silent: the next load checks the whole copy again.
+void RecordVerified(const std::string& file, const PolarFileStamp& copy, uint64_t checksum) {
+    if (!polar_file_settled(file, copy)) return;
+    VerifiedRecord record{};
+    std::memcpy(record.magic, kVerifiedMagic, sizeof kVerifiedMagic);
+    record.copy = copy;
+    record.checksum = checksum;
+    std::string temporary = file + ".verified.XXXXXX";
+    const Descriptor out{::mkostemp(&temporary[0], O_CLOEXEC)};
+    if (out.fd < 0) return;
+    if (!WriteFully(out.fd, &record, sizeof record) ||
+        ::rename(temporary.c_str(), (file + ".verified").c_str()) != 0)
+        ::unlink(temporary.c_str());
+}
+
+// The whole copy `bytes` long, mapped read-only; null when it cannot be.
+std::shared_ptr<const unsigned char> MapCopy(int fd, std::size_t bytes) {
+    void* at = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const unsigned char>(
+        static_cast<const unsigned char*>(at),
+        [bytes](const unsigned char* p) { ::munmap(const_cast<unsigned char*>(p), bytes); });
+}
+
 }  // namespace
+
+void map_polar_disk_copies(bool map) { MapCopies = map; }
 
 std::string polar_cache_directory() {
     if (const char* chosen = std::getenv("SKARVEL_POLAR_CACHE")) {
@@ -183,12 +244,13 @@ bool load_cached_polar_tables(const std::string& path, const PolarFileStamp& sta
     if (::fstat(cache.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
         return false;
 
-    // The lead: head, path, grid and limits.
+    // The lead: head, path, grid and limits, and the zeros after them.
     unsigned char lead[kLeadCapacity];
     const std::size_t leadBytes =
         sizeof(CacheHead) + resolved.size() + kPolarGridBytes + sizeof(Amxum);
-    if (leadBytes > sizeof lead || status.st_size < static_cast<off_t>(leadBytes) ||
-        !ReadFully(cache.fd, lead, leadBytes, 0))
+    const std::size_t paddedBytes = PaddedLead(leadBytes);
+    if (paddedBytes > sizeof lead || status.st_size < static_cast<off_t>(paddedBytes) ||
+        !ReadFully(cache.fd, lead, paddedBytes, 0))
         return false;
     CacheHead head;
     std::memcpy(&head, lead, sizeof head);
@@ -202,20 +264,41 @@ bool load_cached_polar_tables(const std::string& path, const PolarFileStamp& sta
         std::memcmp(lead + sizeof head, resolved.data(), resolved.size()) != 0 ||
         !Accepted(head.liftChecksum, accepted))
         return false;
+    for (std::size_t at = leadBytes; at < paddedBytes; ++at)
+        if (lead[at] != 0) return false;
     const std::size_t tableBytes = count * sizeof(float);
-    if (static_cast<uint64_t>(status.st_size) != leadBytes + tableBytes + sizeof(uint64_t))
-        return false;
+    const std::size_t copyBytes = paddedBytes + tableBytes + sizeof(uint64_t);
+    if (static_cast<uint64_t>(status.st_size) != copyBytes) return false;
 
-    std::shared_ptr<float[]> tables = allocate_polar_table_memory(count);
+    // The tables, mapped where this process asks for it, else read.
+    std::shared_ptr<float[]> tables;
     uint64_t stored = 0;
-    if (!tables || !ReadFully(cache.fd, tables.get(), tableBytes, static_cast<off_t>(leadBytes)) ||
-        !ReadFully(cache.fd, &stored, sizeof stored, static_cast<off_t>(leadBytes + tableBytes)))
-        return false;
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
-    XXH3_64bits_update(&state, lead, leadBytes);
-    XXH3_64bits_update(&state, tables.get(), tableBytes);
-    if (XXH3_64bits_digest(&state) != stored) return false;
+    if (MapCopies) {
+        std::shared_ptr<const unsigned char> copy = MapCopy(cache.fd, copyBytes);
+        if (!copy) return false;
+        std::memcpy(&stored, copy.get() + paddedBytes + tableBytes, sizeof stored);
+        // The tables are never written after a load (polar_tables_cache.h);
+        // the mapping is read-only, so that a write would fault at once.
+        float* first =
+            reinterpret_cast<float*>(const_cast<unsigned char*>(copy.get()) + paddedBytes);
+        tables = std::shared_ptr<float[]>(copy, first);
+    } else {
+        tables = allocate_polar_table_memory(count);
+        if (!tables ||
+            !ReadFully(cache.fd, tables.get(), tableBytes, static_cast<off_t>(paddedBytes)) ||
+            !ReadFully(cache.fd, &stored, sizeof stored,
+                       static_cast<off_t>(paddedBytes + tableBytes)))
+            return false;
+    }
+    PolarFileStamp copyStamp;
+    if (!polar_file_stamp(cache.fd, &copyStamp) || !VerifiedBefore(file, copyStamp, stored)) {
+        XXH3_state_t state;
+        XXH3_64bits_reset(&state);
+        XXH3_64bits_update(&state, lead, paddedBytes);
+        XXH3_64bits_update(&state, tables.get(), tableBytes);
+        if (XXH3_64bits_digest(&state) != stored) return false;
+        RecordVerified(file, copyStamp, stored);
+    }
 
     std::memcpy(&shape_, &grid, kPolarGridBytes);
     amxum_ = limits;
@@ -232,9 +315,10 @@ void store_cached_polar_tables(const std::string& path, const PolarFileStamp& st
     if (file.empty() || !polar_file_settled(path, stamp)) return;
     const std::size_t leadBytes =
         sizeof(CacheHead) + resolved.size() + kPolarGridBytes + sizeof(Amxum);
-    if (leadBytes > kLeadCapacity) return;
+    if (PaddedLead(leadBytes) > kLeadCapacity) return;
 
-    unsigned char lead[kLeadCapacity];
+    const std::size_t paddedBytes = PaddedLead(leadBytes);
+    unsigned char lead[kLeadCapacity] = {};
     const CacheHead head = HeadOf(stamp, layout, resolved, liftChecksum, polar_size);
     std::memcpy(lead, &head, sizeof head);
     std::memcpy(lead + sizeof head, resolved.data(), resolved.size());
@@ -243,7 +327,7 @@ void store_cached_polar_tables(const std::string& path, const PolarFileStamp& st
     const std::size_t tableBytes = polar_size * sizeof(float);
     XXH3_state_t state;
     XXH3_64bits_reset(&state);
-    XXH3_64bits_update(&state, lead, leadBytes);
+    XXH3_64bits_update(&state, lead, paddedBytes);
     XXH3_64bits_update(&state, polar.get(), tableBytes);
     const uint64_t checksum = XXH3_64bits_digest(&state);
 
@@ -251,7 +335,7 @@ void store_cached_polar_tables(const std::string& path, const PolarFileStamp& st
     std::string temporary = file + ".XXXXXX";
     const Descriptor out{::mkostemp(&temporary[0], O_CLOEXEC)};
     if (out.fd < 0) return;
-    const bool written = WriteFully(out.fd, lead, leadBytes) &&
+    const bool written = WriteFully(out.fd, lead, paddedBytes) &&
                          WriteFully(out.fd, polar.get(), tableBytes) &&
                          WriteFully(out.fd, &checksum, sizeof checksum);
     if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) ::unlink(temporary.c_str());

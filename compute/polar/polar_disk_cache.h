@@ -18,6 +18,18 @@
 // reader sees either the old or the new copy whole. A database modified too
 // recently to be told from a rewrite (kRacyStampSeconds) is not cached.
 //
+// The checksum of the whole copy is verified once: a copy that passed it
+// and has not been touched since (its own device, file number, size,
+// modification and status-change times, recorded beside it in
+// "<copy>.verified" once it is older than kRacyStampSeconds) is taken on
+// that proof and the check of its lead, without reading the tables through
+// the checksum again. A process that runs one job may also ask for copies
+// to be mapped (map_polar_disk_copies): the tables are then read from the
+// system's file cache where they lie instead of being copied into fresh
+// memory. A mapping fails the process if the copy is cut short in place
+// while it runs, so processes that live on (the front end's, an
+// interpreter's) keep reading copies into memory.
+//
 // Where: $SKARVEL_POLAR_CACHE if set ("off" or empty: no cache), else
 // $XDG_CACHE_HOME/skarvel (an absolute XDG_CACHE_HOME), else
 // $HOME/.cache/skarvel. A directory that cannot be created or written only
@@ -35,6 +47,9 @@
 
 #include "compute/polar/polar_layout.h"
 #include "compute/polar/polar_tables_cache.h"
+
+// Whether this process maps the copies it loads (default: no).
+void map_polar_disk_copies(bool map);
 
 // The directory of the cached tables; empty when caching is off.
 std::string polar_cache_directory();

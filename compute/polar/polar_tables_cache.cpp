@@ -93,11 +93,19 @@ bool PolarFileStamp::operator==(const PolarFileStamp& other) const {
 
 bool polar_file_stamp(std::FILE* file, PolarFileStamp* stamp) {
     if (file == nullptr) return false;
+#if defined(_WIN32)
+    return polar_file_stamp(_fileno(file), stamp);
+#else
+    return polar_file_stamp(fileno(file), stamp);
+#endif
+}
+
+bool polar_file_stamp(int descriptor, PolarFileStamp* stamp) {
     FileStatus status;
 #if defined(_WIN32)
-    if (_fstat64(_fileno(file), &status) != 0) return false;
+    if (_fstat64(descriptor, &status) != 0) return false;
 #else
-    if (fstat(fileno(file), &status) != 0) return false;
+    if (fstat(descriptor, &status) != 0) return false;
 #endif
     *stamp = StampOf(status);
     return true;

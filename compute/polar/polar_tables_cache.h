@@ -52,6 +52,8 @@ constexpr int64_t kRacyStampSeconds = 2;
 
 // The stamp of the open file `file`; false when the system cannot tell it.
 bool polar_file_stamp(std::FILE* file, PolarFileStamp* stamp);
+// The stamp of the open file descriptor `descriptor`.
+bool polar_file_stamp(int descriptor, PolarFileStamp* stamp);
 // The stamp of the file at `path`; false when it cannot be told.
 bool polar_file_stamp(const std::string& path, PolarFileStamp* stamp);
 

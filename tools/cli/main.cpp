@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "compute/polar/polar_disk_cache.h"
 #include "compute/threads/engine_threads.h"
 #include "design/jobs/job_progress.h"
 #include "design/platform/platform.h"
@@ -471,6 +472,9 @@ bool Parse(int argc, char** argv, CliOptions& options, bool& help) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A driver process runs one job and ends: the polar tables it takes from
+    // the disk cache are read from the system's file cache in place.
+    map_polar_disk_copies(true);
     CliOptions options;
     bool help = false;
     if (!Parse(argc, argv, options, help)) return kUsage;
