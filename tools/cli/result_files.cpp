@@ -3,12 +3,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "tools/cli/files_together.h"
 
 namespace {
 
@@ -145,13 +147,6 @@ void Row(std::ostream& out, const std::vector<std::optional<double>>& values) {
     out << "\n";
 }
 
-bool Close(std::ofstream& out, const std::string& path, std::string& problem) {
-    out.close();
-    if (out) return true;
-    problem = "cannot write " + path;
-    return false;
-}
-
 }  // namespace
 
 ResultFilePaths ResultFilePathsFor(const std::string& page) {
@@ -173,9 +168,8 @@ const std::vector<std::string>& PointColumns() {
 }
 
 bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std::string& problem) {
-    std::ofstream points(paths.points, std::ios::binary);
+    std::ostringstream points, radial, geometry;
     Heading(points, kPointColumns);
-    std::ofstream radial(paths.radial, std::ios::binary);
     Heading(radial, kRadialColumns);
     nlohmann::json json;
     json["job"] = result.job;
@@ -200,10 +194,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
         }
         json["points"].push_back(std::move(point));
     }
-    if (!Close(points, paths.points, problem) || !Close(radial, paths.radial, problem))
-        return false;
 
-    std::ofstream geometry(paths.geometry, std::ios::binary);
     for (std::size_t c = 0; c < 5; ++c) geometry << (c ? "," : "") << kGeometryColumns[c];
     geometry << "\n";
     if (result.hasGeometry) {
@@ -226,9 +217,10 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
     } else {
         json["geometry"] = nullptr;
     }
-    if (!Close(geometry, paths.geometry, problem)) return false;
-
-    std::ofstream document(paths.json, std::ios::binary);
-    document << json.dump(2) << "\n";
-    return Close(document, paths.json, problem);
+    // The JSON document last: it takes its name when the tables have theirs.
+    return WriteFilesTogether({{paths.points, points.str()},
+                               {paths.radial, radial.str()},
+                               {paths.geometry, geometry.str()},
+                               {paths.json, json.dump(2) + "\n"}},
+                              problem);
 }
