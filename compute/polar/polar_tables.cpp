@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,10 @@ bool is_accepted(int32_t checksum, const uint32_t* accepted) {
     return false;
 }
 
-void list_accepted(const uint32_t* accepted) {
+void list_accepted(std::ostream& out, const uint32_t* accepted) {
     const char* sep = "";
     for (const uint32_t* c = accepted; c != nullptr && *c != 0xFFFFFFFFu; ++c) {
-        OUTPUT_FILE << sep << static_cast<int32_t>(*c);
+        out << sep << static_cast<int32_t>(*c);
         sep = ", ";
     }
 }
@@ -459,6 +460,18 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
         file.close();
         return 0;
     };
+    // A fault of the file: written where it always was, on the run's page,
+    // and into the error file too, which the host reads after a failed run
+    // (the page of a failed run is discarded, and its reason with it).
+    const std::string polarPath = file.path();
+    auto refuse = [&](const auto& write) {
+        std::ostringstream text;
+        text.copyfmt(OUTPUT_FILE);
+        write(text);
+        OUTPUT_FILE << text.str();
+        ERROR_FILE << "Polar file " << polarPath << " not read:" << text.str();
+        return fail(4);
+    };
 
     // Strides of the axes t/c, camber, Reynolds, Mach and angle (0-based).
     const std::size_t s1 = 1, s2 = 2, s3 = s2 * d[1], s4 = s3 * d[2], s5 = s4 * d[3],
@@ -470,11 +483,12 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
     const auto notAccepted = [&] {
-        OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
-                    << ", NOT ONE OF ";
-        list_accepted(checksums);
-        OUTPUT_FILE << "\n";
-        return fail(4);
+        return refuse([&](std::ostream& out) {
+            out << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+                << ", NOT ONE OF ";
+            list_accepted(out, checksums);
+            out << "\n";
+        });
     };
     if (ReadBothSetsTogether(file, grid, data, tc, to, &checksum)) {
         if (!is_accepted(checksum, checksums)) return notAccepted();
@@ -503,20 +517,20 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
                                                grid.REYDB[ir - 1]};
-                    if (file.short_read()) {
-                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
-                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << "\n";
-                        return fail(4);
-                    }
-                    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
-                        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  "
-                                    << expected[2] << " BUT GOT:  " << key[0] << "  " << key[1]
-                                    << "  " << key[2]
-                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
-                        return fail(4);
-                    }
+                    if (file.short_read())
+                        return refuse([&](std::ostream& out) {
+                            out << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
+                                << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                << "\n";
+                        });
+                    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2])
+                        return refuse([&](std::ostream& out) {
+                            out << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  "
+                                << expected[2] << " BUT GOT:  " << key[0] << "  " << key[1] << "  "
+                                << key[2]
+                                << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
+                        });
                     const std::size_t base =
                         (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey + (it - 1) * tc;
                     // A coefficient that the checksum does not cover (lift)
@@ -525,15 +539,16 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                         return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
                     };
                     auto corrupt = [&](float value, float angle) {
-                        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
-                                    << " COEFFICIENT " << value << " AT ANGLE " << angle
-                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << " IS NOT "
-                                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
-                                                 : "A FINITE NUMBER")
-                                    << "\n";
-                        return fail(4);
+                        return refuse([&](std::ostream& out) {
+                            out << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
+                                << " COEFFICIENT " << value << " AT ANGLE " << angle
+                                << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                << " IS NOT "
+                                << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
+                                             : "A FINITE NUMBER")
+                                << "\n";
+                        });
                     };
                     // A whole record is checked in one pass and copied; a
                     // record that fails the check is read row by row below,
@@ -580,13 +595,13 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                             if (set == 1) checksum = polar_checksum_add(checksum, value);
                         }
                     }
-                    if (file.short_read()) {
-                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
-                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << " IS INCOMPLETE\n";
-                        return fail(4);
-                    }
+                    if (file.short_read())
+                        return refuse([&](std::ostream& out) {
+                            out << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
+                                << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+                                << expected[0] << "  " << expected[1] << "  " << expected[2]
+                                << " IS INCOMPLETE\n";
+                        });
                 }
             if (grouped)
                 CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, 0, nalpha,
