@@ -243,6 +243,40 @@ std::vector<BlockedFile> EveryFileOfEveryJob() {
 INSTANTIATE_TEST_SUITE_P(Files, JobWithBlockedFile, ::testing::ValuesIn(EveryFileOfEveryJob()),
                          CaseName);
 
+// A result page or a working directory that is a link is refused: nothing
+// is written through it or over it, and the notice names it.
+TEST(LinkInTheProjectFolder, PageOrWorkingDirectoryIsRefused) {
+    std::string project;
+    ASSERT_EQ(SetUpExample(kPerformance.example, &project), 52) << TakeLog();
+    const std::string dir = project.substr(0, project.rfind('/') + 1);
+    const std::string page = BasePath(project) + ".per.html";
+    WriteFile(dir + "outside.html", "not the project's");
+    boost::filesystem::create_symlink(dir + "outside.html", page);
+    TakeLog();
+    EXPECT_EQ(Send("56").code, 99);
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("The result page " + page + " is a symbolic link"), std::string::npos)
+        << log;
+    EXPECT_TRUE(boost::filesystem::is_symlink(page));
+    EXPECT_EQ(ReadFile(dir + "outside.html"), "not the project's");
+    EXPECT_FALSE(Exists(page + ".part"));
+    Terminate();
+
+    // The working directory: a link to a directory elsewhere.
+    const std::string other = dir + "elsewhere";
+    boost::filesystem::create_directory(other);
+    const std::string linked = dir + "linked.prj";
+    WriteFile(linked, ReadFile(project));
+    boost::filesystem::create_directory_symlink(other, dir + "linked_tmp");
+    Send("68" + SourcePath(""));
+    Send("51" + linked);
+    EXPECT_EQ(Send("52" + ReadFile(linked)).code, 7);
+    EXPECT_NE(TakeLog().find("Working directory '" + dir + "linked_tmp' is a symbolic link"),
+              std::string::npos);
+    EXPECT_TRUE(boost::filesystem::is_empty(other));
+    Terminate();
+}
+
 // ---- mounted file systems (root only) -------------------------------------------
 
 // Moves the test process into a mount namespace of its own, so that what it
