@@ -175,6 +175,45 @@ TEST(JobResultsOfAStaticPoint, OneFigureOfMeritEverywhere) {
     EXPECT_EQ(ReadCsv(ResultFilePathsFor(page).points)[1][6], printed);
 }
 
+// Thrust and torque per unit span in N/m and N·m/m at every point alike.
+// Verified against blade-element theory (H. Glauert, "Airplane
+// Propellers", in W. F. Durand, Aerodynamic Theory, vol. IV, div. L, 1935:
+// dT/dr = B rho W^2 c (CL cos phi - CD sin phi) / 2): the page prints
+// g = W'^2 (c/D) (CL cos phi - CD sin phi), W' the relative speed in units
+// of U (the forward speed V, or at a static point the tip speed pi n D),
+// times 1000; so dT/dr = B rho U^2 D g / 2, and dQ/dr likewise with the
+// torque gradient (which holds r/R: dQ/dr = B rho U^2 D R g_Q / 2). Within
+// 1.5 %: the page's four decimals and its trapezoidal integral.
+TEST(JobResultsOfAStaticPoint, SpanLoadsInNewtonsPerMetreAtEveryPoint) {
+    std::string project;
+    ASSERT_EQ(SetUpExample("trainer_propeller.prj", &project, PolarSource::Shipped), 52);
+    ASSERT_EQ(Send("56").code, 56);
+    Terminate();
+    JobResult result;
+    std::string problem;
+    ASSERT_TRUE(ReadJobResult("performance", BasePath(project) + ".per.html", result, problem))
+        << problem;
+    const double pi = 3.14159265358979, D = result.geometry.diameter;
+    const double B = result.geometry.bladeCount;
+    for (const PointResult& p : result.points) {
+        SCOPED_TRACE(testing::Message() << "J " << p.row.p.J);
+        const double n = *p.rpm / 60;
+        const double U = p.row.p.J == 0 ? pi * n * D : *p.speed;
+        int stations = 0;
+        for (const RadialStation& s : p.radial) {
+            if (!s.thrustGradient) continue;
+            ++stations;
+            ASSERT_TRUE(s.thrustPerSpan && s.torquePerSpan);
+            const double q = 0.5 * B * *p.density * U * U * D;
+            EXPECT_NEAR(*s.thrustPerSpan, q * *s.thrustGradient / 1000,
+                        0.015 * std::fabs(q * *s.thrustGradient / 1000) + 0.5);
+            EXPECT_NEAR(*s.torquePerSpan, q * D / 2 * *s.torqueGradient / 1000,
+                        0.015 * std::fabs(q * D / 2 * *s.torqueGradient / 1000) + 0.05);
+        }
+        EXPECT_GE(stations, 5);
+    }
+}
+
 // A map down to negative thrust: where thrust or power is not positive the
 // quotient J CT / CP is no efficiency (a windmilling propeller's CT and CP
 // are both negative and their quotient any positive number), and a moving

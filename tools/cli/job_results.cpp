@@ -8,6 +8,7 @@
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "export/report_geometry.h"
 #include "tools/cli/number_line.h"
+#include "tools/cli/span_loads.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ void Derive(PointResult& p, double diameter) {
         }
     }
     p.reynolds75 = ReynoldsAt75(p.radial);
+    if (p.thrustN && p.torqueNm) AddSpanLoads(p.radial, *p.thrustN, *p.torqueNm, diameter / 2);
 }
 
 }  // namespace

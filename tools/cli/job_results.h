@@ -23,6 +23,8 @@ struct RadialStation {
     double wakeAngle = 0, swirl = 0, ua = 0, ut = 0, liftToDrag = 0;  // deg, deg, -, -, -
     std::optional<double> mach;
     std::optional<double> reynolds, cl, alpha, clLimit, thrustGradient, torqueGradient;
+    // dT/dr [N/m] and dQ/dr [N·m/m] (tools/cli/span_loads.h).
+    std::optional<double> thrustPerSpan, torquePerSpan;
 };
 
 struct PointResult {

@@ -117,12 +117,15 @@ const Column kRadialColumns[] = {
     {"CL_limit", "CL_limit"},
     {"thrust_gradient [x1000]", "thrust_gradient_x1000"},
     {"torque_gradient [x1000]", "torque_gradient_x1000"},
+    {"thrust_per_span [N/m]", "thrust_per_span_N_m"},
+    {"torque_per_span [N*m/m]", "torque_per_span_Nm_m"},
 };
 
 std::vector<std::optional<double>> RadialValues(const RadialStation& s, int number) {
-    return {number,  s.x,          s.wakeAngle,      s.swirl,         s.ua,
-            s.ut,    s.liftToDrag, s.mach,           s.reynolds,      s.cl,
-            s.alpha, s.clLimit,    s.thrustGradient, s.torqueGradient};
+    return {number,         s.x,          s.wakeAngle,      s.swirl,          s.ua,
+            s.ut,           s.liftToDrag, s.mach,           s.reynolds,       s.cl,
+            s.alpha,        s.clLimit,    s.thrustGradient, s.torqueGradient, s.thrustPerSpan,
+            s.torquePerSpan};
 }
 
 const char* const kGeometryColumns[] = {"r/R", "chord/D", "camber", "t/c", "twist [deg]"};
