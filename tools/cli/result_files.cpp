@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -159,6 +160,13 @@ ResultFilePaths ResultFilePathsFor(const std::string& page) {
         base.compare(base.size() - html.size(), html.size(), html) == 0)
         base.erase(base.size() - html.size());
     return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json"};
+}
+
+void RemoveResultFiles(const ResultFilePaths& paths) {
+    for (const std::string* path : {&paths.json, &paths.points, &paths.radial, &paths.geometry}) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(*path, ec)) std::filesystem::remove(*path, ec);
+    }
 }
 
 const std::vector<std::string>& PointColumns() {

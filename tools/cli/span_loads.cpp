@@ -29,7 +29,8 @@ double Integral(const std::vector<RadialStation>& radial,
         g.push_back(tipFactor * g.back());
     }
     double sum = 0;
-    for (std::size_t i = 0; i + 1 < x.size(); ++i) sum += 0.5 * (g[i] + g[i + 1]) * (x[i + 1] - x[i]);
+    for (std::size_t i = 0; i + 1 < x.size(); ++i)
+        sum += 0.5 * (g[i] + g[i + 1]) * (x[i + 1] - x[i]);
     return sum;
 }
 
