@@ -33,6 +33,28 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
     return rows;
 }
 
+// Runs job `command` on the example `example` (on the shipped database),
+// with `from` replaced by `to` in its text, and reads the page `suffix`.
+JobResult RunExample(const char* example, const char* command, const char* suffix,
+                     const std::string& from = "", const std::string& to = "") {
+    std::string project;
+    EXPECT_EQ(SetUpExample(
+                  example, &project,
+                  [&](std::string& text) {
+                      if (!from.empty()) text.replace(text.find(from), from.size(), to);
+                  },
+                  PolarSource::Shipped),
+              52);
+    EXPECT_EQ(Send(command).code, std::stoi(command));
+    Terminate();
+    JobResult result;
+    std::string problem;
+    EXPECT_TRUE(ReadJobResult(command[1] == '4' ? "map" : "performance", BasePath(project) + suffix,
+                              result, problem))
+        << problem;
+    return result;
+}
+
 class JobResults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -148,20 +170,15 @@ TEST_F(JobResults, FilesAreWrittenTogetherOrNotAtAll) {
 // achieved: the page's condition block, the console's table and the result
 // files give the same number (the example's first point is static).
 TEST(JobResultsOfAStaticPoint, OneFigureOfMeritEverywhere) {
-    std::string project;
-    ASSERT_EQ(SetUpExample("trainer_propeller.prj", &project, PolarSource::Shipped), 52);
-    ASSERT_EQ(Send("56").code, 56);
-    Terminate();
-    const std::string page = BasePath(project) + ".per.html";
+    const JobResult result = RunExample("trainer_propeller.prj", "56", ".per.html");
+    const std::string page = result.page;
     const std::string text = ReadFile(page);
     const std::string label = "FIGURE OF MERIT (HOVER) = ";
     const auto at = text.find(label);
     ASSERT_NE(at, std::string::npos);
     const std::string printed = text.substr(at + label.size(), 6);  // 0.dddd
-
-    JobResult result;
     std::string problem;
-    ASSERT_TRUE(ReadJobResult("performance", page, result, problem)) << problem;
+    ASSERT_FALSE(result.points.empty());
     const PointResult& p = result.points[0];
     ASSERT_EQ(p.row.p.J, 0.0f);
     ASSERT_TRUE(p.figureOfMerit.has_value());
@@ -185,14 +202,8 @@ TEST(JobResultsOfAStaticPoint, OneFigureOfMeritEverywhere) {
 // torque gradient (which holds r/R: dQ/dr = B rho U^2 D R g_Q / 2). Within
 // 1.5 %: the page's four decimals and its trapezoidal integral.
 TEST(JobResultsOfAStaticPoint, SpanLoadsInNewtonsPerMetreAtEveryPoint) {
-    std::string project;
-    ASSERT_EQ(SetUpExample("trainer_propeller.prj", &project, PolarSource::Shipped), 52);
-    ASSERT_EQ(Send("56").code, 56);
-    Terminate();
-    JobResult result;
-    std::string problem;
-    ASSERT_TRUE(ReadJobResult("performance", BasePath(project) + ".per.html", result, problem))
-        << problem;
+    const JobResult result = RunExample("trainer_propeller.prj", "56", ".per.html");
+    ASSERT_FALSE(result.points.empty());
     const double pi = 3.14159265358979, D = result.geometry.diameter;
     const double B = result.geometry.bladeCount;
     for (const PointResult& p : result.points) {
@@ -219,21 +230,10 @@ TEST(JobResultsOfAStaticPoint, SpanLoadsInNewtonsPerMetreAtEveryPoint) {
 // are both negative and their quotient any positive number), and a moving
 // point has no figure of merit.
 TEST(JobResultsOfAMap, EfficiencyOnlyWhereThrustAndPowerArePositive) {
-    std::string project;
-    ASSERT_EQ(SetUpExample(
-                  "ga_performance.prj", &project,
-                  [](std::string& text) {
-                      const std::string grid = "<2500 30 140 12 0.02 0.10 5 0 0>";
-                      text.replace(text.find(grid), grid.size(),
-                                   "<2500 30 140 3 -0.03 0.01 3 0 0>");
-                  },
-                  PolarSource::Shipped),
-              52);
-    ASSERT_EQ(Send("54").code, 54);
-    Terminate();
-    JobResult result;
+    const JobResult result =
+        RunExample("ga_performance.prj", "54", ".map", "<2500 30 140 12 0.02 0.10 5 0 0>",
+                   "<2500 30 140 3 -0.03 0.01 3 0 0>");
     std::string problem;
-    ASSERT_TRUE(ReadJobResult("map", BasePath(project) + ".map", result, problem)) << problem;
     ASSERT_EQ(result.points.size(), 9u);
     int windmilling = 0;
     for (const PointResult& p : result.points) {
@@ -261,21 +261,9 @@ TEST(JobResultsOfAMap, EfficiencyOnlyWhereThrustAndPowerArePositive) {
 // A reduced map report has no condition blocks: speeds, thrust and power
 // follow from J, CT, CP and the block's constant RPM and air.
 TEST(JobResultsOfAReducedMap, FollowFromTheBlocksInputs) {
-    std::string project;
-    ASSERT_EQ(SetUpExample(
-                  "ga_performance.prj", &project,
-                  [](std::string& text) {
-                      const std::string full = "report mode (0 reduced, 1 full) <1>";
-                      text.replace(text.find(full), full.size(),
-                                   "report mode (0 reduced, 1 full) <0>");
-                  },
-                  PolarSource::Shipped),
-              52);
-    ASSERT_EQ(Send("54").code, 54);
-    Terminate();
-    JobResult result;
-    std::string problem;
-    ASSERT_TRUE(ReadJobResult("map", BasePath(project) + ".map", result, problem)) << problem;
+    const JobResult result =
+        RunExample("ga_performance.prj", "54", ".map", "report mode (0 reduced, 1 full) <1>",
+                   "report mode (0 reduced, 1 full) <0>");
     ASSERT_EQ(result.points.size(), 60u);
     const double D = 1.88;
     for (const PointResult& p : result.points) {
