@@ -58,6 +58,20 @@ def test_job_writes_the_drivers_files_byte_for_byte(tmp_path, driver, project, c
     assert compared >= 3
 
 
+def test_export_makes_the_drivers_blade(tmp_path, driver):
+    # The same design exported by the driver and by Python: the same blade
+    # angle (design point 1's) and the same section file, in millimetres.
+    shutil.copy(os.path.join(EXAMPLES, "ga_design.prj"), tmp_path)
+    out = subprocess.run([driver, "--root", ROOT, "export", str(tmp_path / "ga_design.prj"),
+                          "--output", str(tmp_path / "by_driver")], check=True,
+                         capture_output=True, text=True).stdout
+    angle = float(out.split("blade angle at 0.75 R ")[1].split()[0])
+    e = skarvel.export(example("ga_design.prj"), str(tmp_path / "by_python"))
+    assert round(e["blade_angle_75_deg"], 2) == angle
+    with open(tmp_path / "by_driver.sections.txt") as a, open(e["sections_path"]) as b:
+        assert a.read() == b.read()
+
+
 def test_analysis_results_carry_units_distributions_and_flags():
     project = example("trainer_propeller.prj")
     result = skarvel.analyse(project)
@@ -182,6 +196,11 @@ def test_wrong_input_raises_an_error_naming_field_value_and_rule(name, value, wo
     (lambda p: p.set("diameter", "1." + "9" * 28), ["design.diameter", "at most 29 characters"]),
     (lambda p: p.set("geometry[0].camber", "0." + "1" * 29), ["at most 30 characters"]),
     (lambda p: p.set_rows("radial", [{"chord": 1}]), ["radial[0]", "fields of this table"]),
+    (lambda p: skarvel.analyse(p, []), ["performance_points = []", "at least one row"]),
+    (lambda p: skarvel.map(p, "rpm", advance_ratios=math.nan),
+     ["map_rpm.advance_ratios = nan", "not a finite number"]),
+    (lambda p: skarvel.analyse(p, workdir="/etc/passwd"),
+     ["workdir = '/etc/passwd'", "must be a folder"]),
     (lambda p: skarvel.map(p, "diagonal"), ["kind = 'diagonal'"]),
     (lambda p: skarvel.Project.load("/no/such.prj"), ["path = '/no/such.prj'", "cannot be read"]),
     (lambda p: skarvel.analyse("ga.prj"), ["project = 'str'", "skarvel.Project"]),
