@@ -5,6 +5,7 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +32,14 @@ std::filebuf* OpenWithoutFollowing(std::filebuf& buffer, const std::string& path
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     std::filebuf* opened = buffer.open("/proc/self/fd/" + std::to_string(fd), mode);
+    if (opened == nullptr) {
+        // Without /proc (a bare chroot): the name again, where it still
+        // names the file just opened and no link.
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            !S_ISLNK(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            opened = buffer.open(path, mode);
+    }
     const int error = errno;
     ::close(fd);
     errno = error;
