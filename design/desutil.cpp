@@ -53,6 +53,16 @@ int BuildPerformanceFile::Init(int handle, const char* projectPath) {
     projectBasePath = path.substr(0, dot);
     TempPathName = workDir;
 
+    // The working directory is the project's own: one that is a link to
+    // somewhere else would have every job file written there.
+    const std::string workEntry = workDir.substr(0, workDir.size() - 1);
+    if (platform::IsSymbolicLink(workEntry.c_str())) {
+        const std::string message = "Working directory '" + workEntry +
+                                    "' is a symbolic link: a job writes its files only into a "
+                                    "directory of its own; remove the link";
+        MessageBoxFyi(handle, message.c_str(), "Invalid project path", 0, kSource, __LINE__);
+        return 7;
+    }
     if (!checkDir(TempPathName.c_str(), 0777) && createDir(TempPathName.c_str(), 0777) == 0)
         return 0;
     // It existed already, or another process created it meanwhile: it must

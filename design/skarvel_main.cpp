@@ -6,8 +6,10 @@
 #include <memory>
 #include <sstream>
 
+#include "design/base/result_file.h"
 #include "design/desutil.h"
 #include "design/except.h"
+#include "design/jobs/result_paths.h"
 #include "design/platform/platform.h"
 #include "design/read_prj.h"
 
@@ -46,6 +48,28 @@ bool LockProject(int handle, std::unique_ptr<platform::DirectoryLock>& lock) {
         "again when the other has ended";
     MessageBoxFyi(handle, message.c_str(), "Project busy", 0, kSource, __LINE__);
     return false;
+}
+
+// After a job that failed with the project's lock held: the page `path`
+// of an earlier run, when there is one, is said to be from that run, once
+// per failure whichever step failed (the job's own steps say it where they
+// stop; `logStart` is where this job's part of the log begins).
+void SayEarlierResultStays(int handle, const std::string& path, std::size_t logStart) {
+    if (path.empty()) return;
+    const std::string log = outstr.str();
+    if (log.find("The result page " + path + " is left as it was", logStart) != std::string::npos)
+        return;
+    KeepEarlierResult(handle, path, kSource, __LINE__);
+}
+
+// The project's base path, or "" before a project has been set up.
+std::string ProjectBase(const skarvelHostInterface& host) {
+    return host.performanceBuilder ? host.performanceBuilder->projectBasePath : "";
+}
+
+std::string PageOf(const skarvelHostInterface& host, std::string (*page)(const std::string&)) {
+    const std::string base = ProjectBase(host);
+    return base.empty() ? "" : page(base);
 }
 
 }  // namespace
@@ -345,6 +369,7 @@ void SetupProject(skarvelHostInterface& host, const std::string& argument, Comma
 
 void GenerateDesign(skarvelHostInterface& host, const std::string&, CommandResult& result) {
     outstr << "***GENERATE_DESIGN called.\n";
+    const std::size_t logStart = outstr.str().size();
     std::unique_ptr<platform::DirectoryLock> lock;
     if (!LockProject(host.windowHandle, lock)) return;
     const int model = host.designBuilder->geometry.atmosphere;
@@ -367,17 +392,22 @@ void GenerateDesign(skarvelHostInterface& host, const std::string&, CommandResul
     }
     outstr << "isStdAtmos = " << (isStdAtmos ? 1 : 0) << "\n";
     outstr << "nothingCalled = " << (nothingCalled ? 1 : 0) << "\n";
-    if (answer == 1) result.code = 53;
+    if (answer == 1)
+        result.code = 53;
+    else
+        SayEarlierResultStays(host.windowHandle, PageOf(host, DesignResultPath), logStart);
 }
 
 void MapRun(skarvelHostInterface& host, MapType map, int line, int code, CommandResult& result) {
+    const std::size_t logStart = outstr.str().size();
     std::unique_ptr<platform::DirectoryLock> lock;
     if (!LockProject(host.windowHandle, lock)) return;
-    if (!host.EnablePerfMapComp) {
+    if (!host.EnablePerfMapComp)
         InputDataInvalid(line);
-        return;
-    }
-    if (host.CmProprun(PERFORMANCE_MAP, map)) result.code = code;
+    else if (host.CmProprun(PERFORMANCE_MAP, map))
+        result.code = code;
+    if (result.code != code)
+        SayEarlierResultStays(host.windowHandle, PageOf(host, MapResultPath), logStart);
 }
 
 void ConstRpmMap(skarvelHostInterface& host, const std::string&, CommandResult& result) {
@@ -392,6 +422,7 @@ void ConstVelocityMap(skarvelHostInterface& host, const std::string&, CommandRes
 
 void CompPerformance(skarvelHostInterface& host, const std::string&, CommandResult& result) {
     outstr << "***COMP_PERFORMANCE called.\n";
+    const std::size_t logStart = outstr.str().size();
     std::unique_ptr<platform::DirectoryLock> lock;
     if (!LockProject(host.windowHandle, lock)) return;
     const int model = host.designBuilder->geometry.atmosphere;
@@ -401,6 +432,8 @@ void CompPerformance(skarvelHostInterface& host, const std::string&, CommandResu
     } else {
         InputDataInvalid(969);
     }
+    if (result.code != 56)
+        SayEarlierResultStays(host.windowHandle, PageOf(host, PerformanceResultPath), logStart);
 }
 
 void CloseProject(skarvelHostInterface& host, const std::string&, CommandResult& result) {

@@ -14,7 +14,7 @@
  *    and not at J = 0, where the page gives no efficiency);
  *  - on design and performance pages, for every condition its radial
  *    distributions (lift coefficient and angle of attack; thrust and torque
- *    gradients), placed before the condition's summary.
+ *    per unit span in N/m and N m/m), placed before the condition's summary.
  *
  * Every plot's legend stands beside the plot, outside the data, and its
  * ticks carry the decimals their spacing needs. Runs from file:// with no
@@ -94,6 +94,29 @@
 
   // The conditions of the full form (each with its radial table and its
   // summary row) and every summary row of either form, in page order.
+  // A condition's thrust [N], power [kW], RPM and the r/R of the first and
+  // last rows of its wake table (the hub and the tip).
+  function conditionLine(line, i, condition) {
+    var headline = /^\s*BETA = .*, RPM = ([-\d.]+)/.exec(line);
+    if (headline) condition.rpm = parseFloat(headline[1]);
+    var thrust = /THRUST = ([-\d.]+) Newtons/.exec(line);
+    if (thrust) condition.thrust = parseFloat(thrust[1]);
+    var power = /POWER\s+= ([-\d.]+) KWatts/.exec(line);
+    if (power) condition.power = parseFloat(power[1]);
+    if (/^\s*X\s+WAKE_ANG/.test(line)) {
+      var first = null, last = null;
+      for (var k = i + 1; k < lines.length; ++k) {
+        var v = numbers(lines[k]);
+        if (!v || v.length < 6) break;
+        if (first === null) first = v[0];
+        last = v[0];
+      }
+      condition.ends = first === null ? null : [first, last];
+    }
+  }
+
+  var tipRadius = null;
+
   function readResults() {
     var conditions = [], rows = [], blocks = [], current = null, block = null;
     for (var i = 0; i < lines.length; ++i) {
@@ -111,6 +134,9 @@
       }
       if (current && /^\s*X\s+REY\s+CL\s+ALPHA/.test(line))
         current.radial = tableBelow(/REY/, i, 7);
+      if (current) conditionLine(line, i, current);
+      var diameter = /TIP DIAMETER\s*=\s*([\d.]+) m\b/.exec(line);
+      if (diameter) tipRadius = parseFloat(diameter[1]) / 2;
       if (/^\s*J\s+BETA\s/.test(line)) {
         for (var k = i + 1; k < lines.length; ++k) {
           var row = summaryRow(lines[k]);
@@ -301,6 +327,51 @@
              options('advance ratio J [-]', [plots[p].name], plots[p].legend[0]));
   }
 
+  // Thrust and torque per unit span [N/m, N m/m] at the stations of the
+  // condition's section table, or null where the page lacks what they need.
+  // The table prints the blade-element integrands of CT and CP times 1000,
+  // in a unit of speed that differs between a static point (tip speed) and
+  // a moving one (forward speed); their integrals over r/R, with the
+  // engine's end values (thrust 0 at hub and tip, torque at the hub that of
+  // the first station and at the tip half that of the last), stand for the
+  // condition's thrust T and torque Q = P / (2 pi n), so g T / (R int g)
+  // is dT/dr whatever the unit.
+  function spanLoads(condition) {
+    var r = condition.radial;
+    if (!r.length || !tipRadius || !condition.ends || !condition.rpm ||
+        condition.thrust === undefined || condition.power === undefined)
+      return null;
+    function integral(column, hubFactor, tipFactor) {
+      var x = [], g = [], last = r.length - 1;
+      if (condition.ends[0] < r[0][0]) {
+        x.push(condition.ends[0]);
+        g.push(hubFactor * r[0][column]);
+      }
+      for (var i = 0; i < r.length; ++i) {
+        x.push(r[i][0]);
+        g.push(r[i][column]);
+      }
+      if (condition.ends[1] > r[last][0]) {
+        x.push(condition.ends[1]);
+        g.push(tipFactor * r[last][column]);
+      }
+      var sum = 0;
+      for (var k = 0; k + 1 < x.length; ++k) sum += 0.5 * (g[k] + g[k + 1]) * (x[k + 1] - x[k]);
+      return sum;
+    }
+    var thrustIntegral = integral(5, 0, 0), torqueIntegral = integral(6, 1, 0.5);
+    if (!thrustIntegral || !torqueIntegral) return null;
+    var torque = condition.power * 1000 / (2 * Math.PI * condition.rpm / 60);
+    var thrustScale = condition.thrust / (tipRadius * thrustIntegral);
+    var torqueScale = torque / (tipRadius * torqueIntegral);
+    var thrustData = [], torqueData = [];
+    for (var i = 0; i < r.length; ++i) {
+      thrustData.push([r[i][0], r[i][5] * thrustScale]);
+      torqueData.push([r[i][0], r[i][6] * torqueScale]);
+    }
+    return {thrust: thrustData, torque: torqueData};
+  }
+
   function drawCondition(condition, index) {
     var r = condition.radial;
     if (!r.length) return;
@@ -314,17 +385,27 @@
     var loadsLegend = $('<div class="skarvel-legend"></div>');
     if (!insertBefore('  SUMMARY:', index, [title(heading + ': lift and angle of attack'), lift,
                                            liftLegend,
-                                           title(heading + ': thrust and torque gradients'),
+                                           title(heading + ': thrust and torque per unit span'),
                                            loads, loadsLegend]))
       return;
     $.plot(lift, [
       {label: 'lift coefficient CL', data: column(r, 0, 2)},
       {label: 'angle of attack [deg] (right axis)', data: column(r, 0, 3), yaxis: 2}
     ], options('r/R [-]', ['lift coefficient CL [-]', 'angle of attack [deg]'], liftLegend[0]));
-    $.plot(loads, [
-      {label: 'thrust gradient dT/d(r/R) [N]', data: column(r, 0, 5)},
-      {label: 'torque gradient dQ/d(r/R) [N m] (right axis)', data: column(r, 0, 6), yaxis: 2}
-    ], options('r/R [-]', ['dT/d(r/R) [N]', 'dQ/d(r/R) [N m]'], loadsLegend[0]));
+    var span = spanLoads(condition);
+    if (span)
+      $.plot(loads, [
+        {label: 'thrust per unit span dT/dr [N/m]', data: span.thrust},
+        {label: 'torque per unit span dQ/dr [N m/m] (right axis)', data: span.torque, yaxis: 2}
+      ], options('r/R [-]', ['dT/dr [N/m]', 'dQ/dr [N m/m]'], loadsLegend[0]));
+    else
+      // The page's own numbers, named as what they are.
+      $.plot(loads, [
+        {label: 'thrust integrand x 1000 (as printed) [-]', data: column(r, 0, 5)},
+        {label: 'torque integrand x 1000 (as printed) [-] (right axis)', data: column(r, 0, 6),
+         yaxis: 2}
+      ], options('r/R [-]', ['thrust integrand x 1000 [-]', 'torque integrand x 1000 [-]'],
+                 loadsLegend[0]));
   }
 
   $('head').append('<style type="text/css">' +

@@ -194,6 +194,40 @@ TEST(ProjectToml, HostileInputIsAFault) {
     EXPECT_FALSE(FaultsOf("[propeller]\ndiameter = \"0.5 m\"\n[propeller]\n").empty());
 }
 
+// A number that is no number (TOML's nan and inf) is a fault naming its
+// field wherever a value is read, also where it may carry a unit.
+TEST(ProjectToml, NonFiniteNumbersAreFaults) {
+    const std::string blade =
+        std::string(kUav) +
+        "\n[performance]\nblade = [ { r_R = 0.2, chord_D = 0.058, camber = 0.02, t_c = 0.3, "
+        "twist = 44 },\n  { r_R = 1, chord_D = 0.05, camber = 0.02, t_c = 0.1, twist = 20 } ]\n"
+        "\n[[performance.point]]\nspeed = \"20 m/s\"\nrpm = 6000\npower = \"300 W\"\n";
+    ASSERT_TRUE(FaultsOf(blade).empty()) << FaultText("uav.toml", FaultsOf(blade).front());
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* field;
+    } cases[] = {
+        {"twist = 44", "twist = nan", "performance.blade[1].twist"},
+        {"twist = 20", "twist = -inf", "performance.blade[2].twist"},
+        {"t_c = 0.3", "t_c = nan", "performance.blade[1].t_c"},
+        {"rpm = 6000\npower = \"300 W\"\n", "rpm = nan\npower = \"300 W\"\n",
+         "performance.point[1].rpm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = blade;
+        const auto at = text.rfind(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        const std::vector<ProjectFault> faults = FaultsOf(text);
+        bool named = false;
+        for (const ProjectFault& f : faults)
+            named = named || (f.field == c.field && f.rule.find("finite") != std::string::npos);
+        EXPECT_TRUE(named) << (faults.empty() ? "no fault" : FaultText("uav.toml", faults[0]));
+    }
+}
+
 TEST(ProjectToml, GeometryFromTheDesignIsAnOption) {
     ProjectValues v;
     ProjectFileOptions options;

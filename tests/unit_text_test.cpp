@@ -3,6 +3,7 @@
 #include "tools/cli/unit_text.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "design/jobs/units.h"
 
@@ -99,6 +100,9 @@ TEST(UnitText, NumbersAreWrittenShortAndReadBackExactly) {
     EXPECT_EQ(NumberText(2500), "2500");
     const double awkward = 0.1 + 0.2;
     EXPECT_EQ(std::strtod(NumberText(awkward).c_str(), nullptr), awkward);
+    // What is no finite number is written as printf writes it.
+    EXPECT_EQ(NumberText(std::nan("")), "nan");
+    EXPECT_EQ(NumberText(-HUGE_VAL), "-inf");
 }
 
 }  // namespace

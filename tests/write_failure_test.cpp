@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -33,7 +34,7 @@ using namespace skarvel_test;
 std::string Reason(int error) { return std::strerror(error); }
 
 std::string WriteNotice(const std::string& path, int error) {
-    return "Could not write the file \"" + path + "\": " + Reason(error) + ";File not written\n";
+    return FileWriteFailure{path, error}.Text() + ";File not written\n";
 }
 
 std::string IncompleteNotice(const std::string& path) {
@@ -162,7 +163,10 @@ void ExpectEarlierFilesKept(const Job& job, const std::string& project, const st
     }
 }
 
-enum class Blocker { DevFull, Directory };
+// What stands where a job file goes: the full device (a character device
+// like /dev/full, made in place; a link to it would be refused as a link),
+// a directory, or a link to a file outside the project folder.
+enum class Blocker { DevFull, Directory, Link };
 
 struct BlockedFile {
     const Job* job;
@@ -170,14 +174,17 @@ struct BlockedFile {
     Blocker blocker;
 };
 
+const char* BlockerName(Blocker b) {
+    return b == Blocker::DevFull ? "_full" : b == Blocker::Directory ? "_directory" : "_link";
+}
+
 void PrintTo(const BlockedFile& c, std::ostream* os) {
-    *os << c.job->command << " " << c.file
-        << (c.blocker == Blocker::DevFull ? " full" : " directory");
+    *os << c.job->command << " " << c.file << BlockerName(c.blocker);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BlockedFile>& info) {
     std::string name = std::string(info.param.job->command) + "_" + info.param.file +
-                       (info.param.blocker == Blocker::DevFull ? "_full" : "_directory");
+                       BlockerName(info.param.blocker);
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -193,17 +200,27 @@ TEST_P(JobWithBlockedFile, StopsNamingTheFileAndRunsAgainOnceItIsFree) {
     std::string project;
     ASSERT_EQ(SetUpExample(c.job->example, &project), 52) << TakeLog();
     const std::string path = JobPath(project, c.file);
-    if (c.blocker == Blocker::DevFull)
-        boost::filesystem::create_symlink("/dev/full", path);
-    else
+    const std::string outside = project.substr(0, project.rfind('/') + 1) + "outside.txt";
+    if (c.blocker == Blocker::DevFull) {
+        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "cannot make a full device: " << Reason(errno);
+    } else if (c.blocker == Blocker::Link) {
+        WriteFile(outside, "not the project's");
+        boost::filesystem::create_symlink(outside, path);
+    } else {
         boost::filesystem::create_directory(path);
+    }
     TakeLog();
 
     EXPECT_EQ(Send(c.job->command).code, 99);
     const std::string log = TakeLog();
-    EXPECT_NE(log.find(WriteNotice(path, c.blocker == Blocker::DevFull ? ENOSPC : EISDIR)),
-              std::string::npos)
-        << log;
+    const int error = c.blocker == Blocker::DevFull ? ENOSPC
+                      : c.blocker == Blocker::Link  ? ELOOP
+                                                    : EISDIR;
+    EXPECT_NE(log.find(WriteNotice(path, error)), std::string::npos) << log;
+    if (c.blocker == Blocker::Link) {
+        EXPECT_EQ(ReadFile(outside), "not the project's");
+    }
     EXPECT_NE(log.find(IncompleteNotice(path)), std::string::npos) << log;
     EXPECT_EQ(log.find("Failed to generate geometry"), std::string::npos) << log;
     ExpectEarlierFilesKept(*c.job, project, path);
@@ -215,7 +232,8 @@ TEST_P(JobWithBlockedFile, StopsNamingTheFileAndRunsAgainOnceItIsFree) {
 std::vector<BlockedFile> EveryFileOfEveryJob() {
     std::vector<BlockedFile> cases;
     for (const Job* job : {&kDesign, &kPerformance, &kMap})
-        for (const char* file : job->files) cases.push_back({job, file, Blocker::DevFull});
+        for (const char* file : job->files)
+            for (Blocker b : {Blocker::DevFull, Blocker::Link}) cases.push_back({job, file, b});
     // A path that became a directory: a deck, a plot file, an engine report.
     for (const char* file : {"W/first.in", "W/_Project.pld", "W/perform.out"})
         cases.push_back({&kDesign, file, Blocker::Directory});
@@ -224,6 +242,40 @@ std::vector<BlockedFile> EveryFileOfEveryJob() {
 
 INSTANTIATE_TEST_SUITE_P(Files, JobWithBlockedFile, ::testing::ValuesIn(EveryFileOfEveryJob()),
                          CaseName);
+
+// A result page or a working directory that is a link is refused: nothing
+// is written through it or over it, and the notice names it.
+TEST(LinkInTheProjectFolder, PageOrWorkingDirectoryIsRefused) {
+    std::string project;
+    ASSERT_EQ(SetUpExample(kPerformance.example, &project), 52) << TakeLog();
+    const std::string dir = project.substr(0, project.rfind('/') + 1);
+    const std::string page = BasePath(project) + ".per.html";
+    WriteFile(dir + "outside.html", "not the project's");
+    boost::filesystem::create_symlink(dir + "outside.html", page);
+    TakeLog();
+    EXPECT_EQ(Send("56").code, 99);
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("The result page " + page + " is a symbolic link"), std::string::npos)
+        << log;
+    EXPECT_TRUE(boost::filesystem::is_symlink(page));
+    EXPECT_EQ(ReadFile(dir + "outside.html"), "not the project's");
+    EXPECT_FALSE(Exists(page + ".part"));
+    Terminate();
+
+    // The working directory: a link to a directory elsewhere.
+    const std::string other = dir + "elsewhere";
+    boost::filesystem::create_directory(other);
+    const std::string linked = dir + "linked.prj";
+    WriteFile(linked, ReadFile(project));
+    boost::filesystem::create_directory_symlink(other, dir + "linked_tmp");
+    Send("68" + SourcePath(""));
+    Send("51" + linked);
+    EXPECT_EQ(Send("52" + ReadFile(linked)).code, 7);
+    EXPECT_NE(TakeLog().find("Working directory '" + dir + "linked_tmp' is a symbolic link"),
+              std::string::npos);
+    EXPECT_TRUE(boost::filesystem::is_empty(other));
+    Terminate();
+}
 
 // ---- mounted file systems (root only) -------------------------------------------
 

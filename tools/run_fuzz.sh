@@ -5,7 +5,7 @@
 # from its seed corpus (tests/fuzz/corpus/TARGET/) with its dictionary.
 # The growing corpus and any finding stay in build-fuzz/work/.
 #
-#   tools/run_fuzz.sh [SECONDS [TARGET...]]    TARGET: project command deck polar report project_file
+#   tools/run_fuzz.sh [SECONDS [TARGET...]]    TARGET: project command deck polar report project_file job
 #
 # Without clang the targets are skipped (the GCC build does not need it).
 set -euo pipefail
@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(project command deck polar report project_file); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(project command deck polar report project_file job); fi
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "run_fuzz.sh: clang++ not found, fuzz targets skipped" >&2
   exit 0

@@ -35,7 +35,8 @@ public:
 
     // Opens `path` for writing (out is always added to `mode`) and forgets
     // the failure of any earlier file; a failed open sets failbit and records
-    // the reason.
+    // the reason. A symbolic link at `path` is never followed: its open
+    // fails with ELOOP.
     void open(const std::string& path, std::ios::openmode mode = std::ios::out | std::ios::trunc);
     bool is_open() const;
     // Flushes and closes the file; a failure sets failbit and is recorded.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,10 @@ bool is_accepted(int32_t checksum, const uint32_t* accepted) {
     return false;
 }
 
-void list_accepted(const uint32_t* accepted) {
+void list_accepted(std::ostream& out, const uint32_t* accepted) {
     const char* sep = "";
     for (const uint32_t* c = accepted; c != nullptr && *c != 0xFFFFFFFFu; ++c) {
-        OUTPUT_FILE << sep << static_cast<int32_t>(*c);
+        out << sep << static_cast<int32_t>(*c);
         sep = ", ";
     }
 }
@@ -450,19 +451,20 @@ bool TableArrayFits(const float* data, const int (&d)[5], const PolarDims& want,
 }
 
 // The key of the record read for set `set` (t/c, camber, Reynolds number)
-// against the grid's `expected` one: 0, or 4 with the message in the
-// output file (the file ended before it, or it holds another key).
-int RecordKeyStatus(bool shortRead, int set, const float (&key)[3], const float (&expected)[3]) {
+// against the grid's `expected` one: 0, or 4 with the message in `out`
+// (the file ended before it, or it holds another key).
+int RecordKeyStatus(std::ostream& out, bool shortRead, int set, const float (&key)[3],
+                    const float (&expected)[3]) {
     if (shortRead) {
-        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
-                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
-                    << expected[1] << "  " << expected[2] << "\n";
+        out << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
+            << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
+            << expected[1] << "  " << expected[2] << "\n";
         return 4;
     }
     if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
-        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  " << expected[2]
-                    << " BUT GOT:  " << key[0] << "  " << key[1] << "  " << key[2]
-                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
+        out << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  " << expected[2]
+            << " BUT GOT:  " << key[0] << "  " << key[1] << "  " << key[2]
+            << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
         return 4;
     }
     return 0;
@@ -474,20 +476,19 @@ int RecordKeyStatus(bool shortRead, int set, const float (&key)[3], const float 
 // coefficient that the checksum does not cover (lift) or that is not
 // finite (drag) makes the file corrupt. `record` is the record in the
 // buffer, or null where its rows are taken from the file. Returns 0, or 4
-// with the message in the output file.
-int ReadRecordByRows(RBinaryFile& file, int set, const unsigned char* record, int32_t nalpha,
+// with the message in `out`.
+int ReadRecordByRows(std::ostream& out, RBinaryFile& file, int set, const unsigned char* record, int32_t nalpha,
                      int32_t nmach, std::size_t rowBytes, float* values, std::size_t angleStride,
                      std::size_t machStride, const float (&expected)[3], int32_t* checksum) {
     auto valid = [set](float value) {
         return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
     };
     auto corrupt = [&](float value, float angle) {
-        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
-                    << value << " AT ANGLE " << angle
-                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0]
-                    << "  " << expected[1] << "  " << expected[2] << " IS NOT "
-                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608" : "A FINITE NUMBER")
-                    << "\n";
+        out << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT " << value
+            << " AT ANGLE " << angle << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
+            << expected[0] << "  " << expected[1] << "  " << expected[2] << " IS NOT "
+            << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608" : "A FINITE NUMBER")
+            << "\n";
         return 4;
     };
     for (int32_t ia = 1; ia <= nalpha; ++ia) {
@@ -519,9 +520,9 @@ int ReadRecordByRows(RBinaryFile& file, int set, const unsigned char* record, in
         }
     }
     if (file.short_read()) {
-        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
-                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
-                    << expected[1] << "  " << expected[2] << " IS INCOMPLETE\n";
+        out << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
+            << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
+            << expected[1] << "  " << expected[2] << " IS INCOMPLETE\n";
         return 4;
     }
     return 0;
@@ -547,6 +548,17 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
         file.close();
         return 0;
     };
+    // A fault of the file: written where it always was, on the run's page,
+    // and into the error file too, which the host reads after a failed run
+    // (the page of a failed run is discarded, and its reason with it).
+    const std::string polarPath = file.path();
+    std::ostringstream reason;
+    reason.copyfmt(OUTPUT_FILE);
+    auto refuse = [&](int status) {
+        OUTPUT_FILE << reason.str();
+        ERROR_FILE << "Polar file " << polarPath << " not read:" << reason.str();
+        return fail(status);
+    };
 
     // Strides of the axes t/c, camber, Reynolds, Mach and angle (0-based).
     const std::size_t s1 = 1, s2 = 2, s3 = s2 * d[1], s4 = s3 * d[2], s5 = s4 * d[3],
@@ -558,11 +570,11 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
     const int32_t nmach = grid.NMACH;
     int32_t checksum = 0;
     const auto notAccepted = [&] {
-        OUTPUT_FILE << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
-                    << ", NOT ONE OF ";
-        list_accepted(checksums);
-        OUTPUT_FILE << "\n";
-        return fail(4);
+        reason << "\n POLAR FILE NOT ACCEPTED: CHECKSUM OF THE LIFT TABLES IS " << checksum
+               << ", NOT ONE OF ";
+        list_accepted(reason, checksums);
+        reason << "\n";
+        return refuse(4);
     };
     if (ReadBothSetsTogether(file, grid, data, tc, to, &checksum)) {
         if (!is_accepted(checksum, checksums)) return notAccepted();
@@ -591,8 +603,9 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
                                                grid.REYDB[ir - 1]};
-                    const int keyStatus = RecordKeyStatus(file.short_read(), set, key, expected);
-                    if (keyStatus != 0) return fail(keyStatus);
+                    const int keyStatus =
+                        RecordKeyStatus(reason, file.short_read(), set, key, expected);
+                    if (keyStatus != 0) return refuse(keyStatus);
                     const std::size_t base =
                         (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey + (it - 1) * tc;
                     // A whole record is checked in one pass and copied; a
@@ -613,9 +626,9 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                         continue;
                     }
                     const int rowStatus =
-                        ReadRecordByRows(file, set, record, nalpha, nmach, rowBytes, data + base,
-                                         s6, mach, expected, &checksum);
-                    if (rowStatus != 0) return fail(rowStatus);
+                        ReadRecordByRows(reason, file, set, record, nalpha, nmach, rowBytes,
+                                         data + base, s6, mach, expected, &checksum);
+                    if (rowStatus != 0) return refuse(rowStatus);
                 }
             if (grouped)
                 CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, 0, nalpha,

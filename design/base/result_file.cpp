@@ -12,6 +12,17 @@ bool CommitResultFile(int handle, const std::string& path, const char* source, i
 
 bool CommitResultFile(int handle, const std::string& path, const char* source, int line,
                       const std::function<void()>& alongside) {
+    // A link where the page goes is refused rather than replaced: it was put
+    // there by someone, and the page belongs in the project folder itself.
+    if (platform::IsSymbolicLink(path.c_str())) {
+        alongside();
+        const std::string message = "The result page " + path +
+                                    " is a symbolic link: a result page is never written through "
+                                    "or over one; remove the link";
+        MessageBoxFyi(handle, message.c_str(), "Results not updated", 0, source, line);
+        std::remove(PartialResultPath(path).c_str());
+        return false;
+    }
     std::string reason;
     RunAlongside([&] { reason = platform::MoveFileOnto(PartialResultPath(path), path); },
                  alongside);

@@ -13,6 +13,9 @@ namespace platform {
 bool PathExists(const char* path);
 // Whether `path` names an existing directory.
 bool IsDirectory(const char* path);
+// Whether `path` itself is a symbolic link (a reparse point on Windows),
+// whatever it points to.
+bool IsSymbolicLink(const char* path);
 // Creates the directory `path` (`mode` is its permission where the system
 // has permissions); 0 on success, non-zero when it was not created.
 int MakeDirectory(const char* path, int mode);

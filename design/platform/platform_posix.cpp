@@ -31,6 +31,11 @@ bool IsDirectory(const char* path) {
     return boost::filesystem::is_directory(boost::filesystem::path(path), ec);
 }
 
+bool IsSymbolicLink(const char* path) {
+    struct stat status;
+    return path != nullptr && ::lstat(path, &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 int MakeDirectory(const char* path, int mode) {
     if (path == nullptr) return -1;
     return ::mkdir(path, static_cast<mode_t>(mode));
@@ -71,12 +76,17 @@ std::string Canonical(const std::string& directory) {
 }  // namespace
 
 DirectoryLock::DirectoryLock(const std::string& directory) {
+    // A directory that is a link is no place of the project's: nothing is
+    // created through it (the job refuses it).
+    std::string entry = directory;
+    while (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+    if (IsSymbolicLink(entry.c_str())) return;
     const std::string dir = Canonical(directory);
     path_ = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + "skarvel.lock";
     std::lock_guard<std::mutex> guard(heldLocksMutex);
     HeldLock& lock = HeldLocks()[path_];
     if (lock.holders == 0) {
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             HeldLocks().erase(path_);
             return;

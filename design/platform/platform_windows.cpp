@@ -21,6 +21,13 @@ bool IsDirectory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsSymbolicLink(const char* path) {
+    if (path == nullptr) return false;
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 int MakeDirectory(const char* path, int /*mode*/) {
     if (path == nullptr) return -1;
     return ::CreateDirectoryA(path, nullptr) ? 0 : -1;

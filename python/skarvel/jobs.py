@@ -113,7 +113,12 @@ class _Run:
         self.temporary = workdir is None
         self.workdir = tempfile.mkdtemp(prefix="skarvel-") if workdir is None \
             else os.path.abspath(os.fspath(workdir))
-        os.makedirs(self.workdir, exist_ok=True)
+        try:
+            os.makedirs(self.workdir, exist_ok=True)
+        except OSError as e:
+            raise ProjectError("workdir", self.workdir,
+                               f"must be a folder that can be made and written ({e.strerror})"
+                               ) from None
         stem = os.path.splitext(os.path.basename(project.path or "project.prj"))[0] or "project"
         self.base = os.path.join(self.workdir, stem)
         path = self.base + ".prj"
@@ -244,13 +249,17 @@ def map(blade, kind="rpm", *, workdir=None, root=None, threads=0, **settings):
 
 
 def export(project, base, *, source="design", rotation="right", stack=0.25, blade_angle=None,
-           chord_points=60, root=None, threads=0):
+           point=None, chord_points=60, root=None, threads=0):
     """Makes the blade for CAD and 3-D printing, as ``skarvel export`` does:
     runs the design (``source`` "design") or the performance run of the
     project's geometry ("geometry") and writes ``base``.sections.txt
-    (section coordinates in metres), ``base``.blade.stl and
-    ``base``.rotor.stl. Answers the paths, the number of sections, the blade
-    angle at 0.75 R in degrees and the triangle counts.
+    (section coordinates in millimetres), ``base``.blade.stl and
+    ``base``.rotor.stl (millimetres, as slicers read STL). The blade angle
+    at 0.75 R is ``blade_angle`` (degrees) where given, else, as the driver
+    takes it, design point ``point``'s of the design (1 by default) or the
+    given geometry's own (operating point ``point``'s where one is named).
+    Answers the paths, the number of sections, the blade angle at 0.75 R in
+    degrees and the triangle counts.
 
     >>> import tempfile; out = tempfile.mkdtemp()
     >>> p = Project.load(os.path.join(default_root(), "examples", "ga_performance.prj"))
@@ -276,6 +285,15 @@ def export(project, base, *, source="design", rotation="right", stack=0.25, blad
         name = os.path.basename(project.path or "project.prj")
         title = f"skarvel {name} " + ("best design" if design_job else "blade geometry")
         page = run.base + (".des.html" if design_job else ".per.html")
+        if blade_angle is not None and point is not None:
+            raise ProjectError("point", point, "point and blade_angle both set the blade angle")
+        if blade_angle is None and (design_job or point is not None):
+            rows = _native.result_rows(page)
+            number = 1 if point is None else point
+            if not isinstance(number, int) or not 1 <= number <= len(rows):
+                raise ProjectError("point", number, f"the result page has {len(rows)} " +
+                                   ("design" if design_job else "operating") + " points")
+            blade_angle = rows[number - 1][1]
         return _native.export_blade(page, title, os.path.abspath(os.fspath(base)), float(stack),
                                     rotation == "left",
                                     None if blade_angle is None else float(blade_angle),

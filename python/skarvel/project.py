@@ -229,7 +229,10 @@ class Project:
             self.set("performance." + name, value)
             return
         index, word = self._locate(name)
-        text = _format(value)
+        try:
+            text = _format(value)
+        except ValueError as e:
+            raise ProjectError(name, value, str(e)) from None
         if "<" in text or ">" in text or "\n" in text:
             raise ProjectError(name, value, "a value holds no '<', '>' or line break")
         try:
@@ -277,6 +280,9 @@ class Project:
         """
         first, count = self._table(table)
         fields = TABLE_FIELDS[table]
+        rows = list(rows)
+        if not rows:
+            raise ProjectError(table, rows, "a table needs at least one row")
         records = []
         for i, row in enumerate(rows):
             if isinstance(row, dict):

@@ -94,8 +94,10 @@ class Condition:
     ``CT``, ``CP`` the computed coefficients and ``CT_corrected``,
     ``CP_corrected`` those corrected to the target; ``target`` the CP or CT
     aimed at; ``efficiency`` the propulsive efficiency J CT / CP (NaN at
-    J = 0: no number there); ``figure_of_merit`` the static figure
-    CT^1.5 / (CP sqrt(pi/2)) (NaN unless CT and CP are positive);
+    J = 0, and where thrust or power is not positive: no efficiency
+    there); ``figure_of_merit`` the static figure CT^1.5 / (CP sqrt(pi/2))
+    of a point at J = 0, as its page prints it (NaN at other points, and
+    unless CT and CP are positive);
     ``thrust_N``, ``power_W``, ``rpm``, ``speed_m_s``; ``wake_passes`` and
     ``angle_tries`` the iterations the search took; ``flags`` the warning
     flags and ``warnings`` the warning lines of the page; ``radial`` and
@@ -214,6 +216,7 @@ _CONDITION = re.compile(r"={10} CONDITION \d+ ={10}")
 _HEADLINE = re.compile(r"BETA = (\S+), J = (\S+), RPM = (\S+), SPEED = (\S+) m/s")
 _THRUST = re.compile(r"CtCmp\s+= \S+, THRUST = (\S+) Newtons")
 _POWER = re.compile(r"CpCmp\s+= \S+, POWER\s+= (\S+) KWatts")
+_FIGURE_OF_MERIT = re.compile(r"FIGURE OF MERIT \(HOVER\) = (\S+)")
 _WAKE_HEADING = "X     WAKE_ANG   SWIRL"
 _SECTION_HEADING = "X        REY          CL"
 
@@ -224,6 +227,7 @@ class _Block:
     speed_m_s: float = math.nan
     thrust_N: float = math.nan
     power_W: float = math.nan
+    figure_of_merit: float = math.nan
     warnings: list = field(default_factory=list)
     radial: Radial = None
     sections: Sections = None
@@ -243,9 +247,11 @@ def _blocks(page_text):
         if not blocks:
             continue
         b = blocks[-1]
-        headline, thrust, power = (_HEADLINE.search(line), _THRUST.search(line),
-                                   _POWER.search(line))
-        if headline:
+        headline, thrust, power, merit = (_HEADLINE.search(line), _THRUST.search(line),
+                                          _POWER.search(line), _FIGURE_OF_MERIT.search(line))
+        if merit:
+            b.figure_of_merit = _float(merit.group(1))
+        elif headline:
             b.rpm, b.speed_m_s = _float(headline.group(3)), _float(headline.group(4))
         elif thrust:
             b.thrust_N = _float(thrust.group(1))
@@ -293,10 +299,18 @@ def read_performance(page, log=""):
     conditions = []
     for row, b in zip(rows, blocks):
         J, beta, cp_cor, ct_cor, efficiency, cp, ct, target = (single(v) for v in row[:8])
+        # The propulsive efficiency only where the propeller moves and thrust
+        # and power are both positive (a windmilling one's quotient is no
+        # efficiency); the figure of merit only at a static point, the page's
+        # own where its condition block prints it.
+        moving = J > 0
+        static_merit = (b.figure_of_merit if not math.isnan(b.figure_of_merit)
+                        else figure_of_merit(ct, cp))
         conditions.append(Condition(
             J=J, beta_deg=beta, CT=ct, CP=cp, CT_corrected=ct_cor, CP_corrected=cp_cor,
-            target=target, efficiency=efficiency if J > 0 else math.nan,
-            figure_of_merit=figure_of_merit(ct, cp), thrust_N=b.thrust_N, power_W=b.power_W,
+            target=target, efficiency=efficiency if moving and ct > 0 and cp > 0 else math.nan,
+            figure_of_merit=math.nan if moving else static_merit,
+            thrust_N=b.thrust_N, power_W=b.power_W,
             rpm=b.rpm, speed_m_s=b.speed_m_s, flags=Flags(*row[8:]), warnings=tuple(b.warnings),
             radial=b.radial, sections=b.sections))
     return Performance(tuple(conditions), log)

@@ -176,8 +176,9 @@ def case_columns(job, text, name, root_dir):
             out, extra = {}, [("figure_of_merit", [c.figure_of_merit for c in conditions])]
         else:
             m = jobs.map(project, job.split("-")[1], **kwargs)
-            best = max(m.conditions, key=lambda c: c.efficiency if c.efficiency == c.efficiency
-                       else -1, default=None)
+            # Points without an efficiency (static, windmilling) are skipped.
+            best = max((c for c in m.conditions if not math.isnan(c.efficiency)),
+                       key=lambda c: c.efficiency, default=None)
             return {"status": "ok", "reason": "", "points": str(len(m)),
                     "efficiency_max": _text(best.efficiency) if best else "nan",
                     "J_at_efficiency_max": _text(best.J) if best else "nan",

@@ -58,6 +58,20 @@ def test_job_writes_the_drivers_files_byte_for_byte(tmp_path, driver, project, c
     assert compared >= 3
 
 
+def test_export_makes_the_drivers_blade(tmp_path, driver):
+    # The same design exported by the driver and by Python: the same blade
+    # angle (design point 1's) and the same section file, in millimetres.
+    shutil.copy(os.path.join(EXAMPLES, "ga_design.prj"), tmp_path)
+    out = subprocess.run([driver, "--root", ROOT, "export", str(tmp_path / "ga_design.prj"),
+                          "--output", str(tmp_path / "by_driver")], check=True,
+                         capture_output=True, text=True).stdout
+    angle = float(out.split("blade angle at 0.75 R ")[1].split()[0])
+    e = skarvel.export(example("ga_design.prj"), str(tmp_path / "by_python"))
+    assert round(e["blade_angle_75_deg"], 2) == angle
+    with open(tmp_path / "by_driver.sections.txt") as a, open(e["sections_path"]) as b:
+        assert a.read() == b.read()
+
+
 def test_analysis_results_carry_units_distributions_and_flags():
     project = example("trainer_propeller.prj")
     result = skarvel.analyse(project)
@@ -70,7 +84,13 @@ def test_analysis_results_carry_units_distributions_and_flags():
         assert c.radial.x[0] == pytest.approx(project.get("performance.hub_ratio"))
         assert c.radial.x[-1] == 1.0 and math.isnan(c.radial.mach[0])
         assert len(c.sections.cl) == len(c.radial.x) - 2
-        assert c.figure_of_merit == pytest.approx(skarvel.figure_of_merit(c.CT, c.CP))
+        # The figure of merit is a static point's only (the page's own, of
+        # the unrounded coefficients).
+        if c.J == 0:
+            assert c.figure_of_merit == pytest.approx(skarvel.figure_of_merit(c.CT, c.CP),
+                                                      rel=2e-3)
+        else:
+            assert math.isnan(c.figure_of_merit)
     static = result.conditions[0]
     # The static point works beyond the section data: every flag the page
     # reports is read, with the page's warning lines.
@@ -93,6 +113,28 @@ def test_efficiency_has_no_number_at_zero_advance_ratio(tmp_path):
     static = read_performance(str(page)).conditions[0]
     assert static.J == 0 and math.isnan(static.efficiency)
     assert static.figure_of_merit == pytest.approx(0.0963 ** 1.5 / (0.0578 * math.sqrt(math.pi / 2)))
+
+
+def test_efficiency_only_where_thrust_and_power_are_positive(tmp_path):
+    # A map down to negative thrust: a windmilling point's CT and CP are
+    # both negative and their quotient is no efficiency; a moving point has
+    # no figure of merit.
+    m = skarvel.map(example("ga_performance.prj"), "rpm", workdir=tmp_path, advance_ratios=3,
+                    ct_from=-0.03, ct_to=0.01, loads=3)
+    assert any(c.CT < 0 and c.CP < 0 for c in m.conditions)
+    for c in m.conditions:
+        assert math.isnan(c.efficiency) == (not (c.CT > 0 and c.CP > 0)), c
+        assert math.isnan(c.figure_of_merit), c
+
+
+def test_the_figure_of_merit_is_the_pages(tmp_path):
+    # The static point of the example: the figure of merit its page prints.
+    r = skarvel.analyse(example("trainer_propeller.prj"), workdir=tmp_path)
+    static = r.conditions[0]
+    assert static.J == 0 and math.isnan(static.efficiency)
+    page = (tmp_path / "trainer_propeller.per.html").read_text(encoding="latin-1")
+    printed = page.split("FIGURE OF MERIT (HOVER) = ")[1].split()[0]
+    assert static.figure_of_merit == float(printed)
 
 
 def test_design_result_is_the_pages_blade_and_ranking():
@@ -154,6 +196,11 @@ def test_wrong_input_raises_an_error_naming_field_value_and_rule(name, value, wo
     (lambda p: p.set("diameter", "1." + "9" * 28), ["design.diameter", "at most 29 characters"]),
     (lambda p: p.set("geometry[0].camber", "0." + "1" * 29), ["at most 30 characters"]),
     (lambda p: p.set_rows("radial", [{"chord": 1}]), ["radial[0]", "fields of this table"]),
+    (lambda p: skarvel.analyse(p, []), ["performance_points = []", "at least one row"]),
+    (lambda p: skarvel.map(p, "rpm", advance_ratios=math.nan),
+     ["map_rpm.advance_ratios = nan", "not a finite number"]),
+    (lambda p: skarvel.analyse(p, workdir="/etc/passwd"),
+     ["workdir = '/etc/passwd'", "must be a folder"]),
     (lambda p: skarvel.map(p, "diagonal"), ["kind = 'diagonal'"]),
     (lambda p: skarvel.Project.load("/no/such.prj"), ["path = '/no/such.prj'", "cannot be read"]),
     (lambda p: skarvel.analyse("ga.prj"), ["project = 'str'", "skarvel.Project"]),

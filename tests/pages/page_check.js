@@ -13,6 +13,9 @@
 //  - every axis has a title with a unit in brackets;
 //  - an efficiency plot draws nothing above efficiency 1 (the windmill
 //    region's quotients of two negative numbers);
+//  - a condition's thrust per unit span, integrated over the radius, comes
+//    near its thrust on the page (within a quarter: the plot has no hub
+//    and tip values), in N/m at a static point as at any other;
 //  - on design and performance pages, where every operating point is a
 //    condition of its own, no line joins two points: the pixels halfway
 //    between them are blank; on a map, a line (one condition) has one point
@@ -98,6 +101,27 @@
     if (above) problems.push(box.id + ': ' + above + ' curve pixels above efficiency 1');
   }
 
+  function checkSpanLoad(box, plot) {
+    var text = document.body.textContent;
+    var diameter = /TIP DIAMETER\s*=\s*([\d.]+) m\b/.exec(text);
+    var number = parseInt(/^Condition(\d+)LoadPlot$/.exec(box.id)[1], 10);
+    var thrusts = text.match(/THRUST = [-\d.]+ Newtons/g) || [];
+    if (!diameter || thrusts.length < number) {
+      problems.push(box.id + ': no tip diameter or thrust on the page');
+      return;
+    }
+    var thrust = parseFloat(/[-\d.]+/.exec(thrusts[number - 1].slice(9))[0]);
+    var radius = parseFloat(diameter[1]) / 2;
+    var data = plot.getData()[0].data, sum = 0;
+    for (var i = 0; i + 1 < data.length; ++i)
+      sum += 0.5 * (data[i][1] + data[i + 1][1]) * (data[i + 1][0] - data[i][0]) * radius;
+    if (!(Math.abs(sum - thrust) <= 0.25 * Math.abs(thrust)))
+      problems.push(box.id + ': thrust per unit span integrates to ' + sum.toFixed(1) +
+                    ' N, not near the thrust ' + thrust + ' N');
+    if (plot.getYAxes()[0].options.axisLabel !== 'dT/dr [N/m]')
+      problems.push(box.id + ': the thrust axis is not in N/m');
+  }
+
   function checkConditions(box, plot, canvas) {
     var area = plotArea(plot, canvas);
     var series = plot.getData();
@@ -154,6 +178,7 @@
     checkAxes(box, plot);
     if (/EfficiencyPlot$/.test(box.id)) checkEfficiency(box, plot, canvas);
     if (/^Summary/.test(box.id)) checkConditions(box, plot, canvas);
+    if (/^Condition\d+LoadPlot$/.test(box.id)) checkSpanLoad(box, plot);
   }
   if (!containers.length) problems.push('the page has no plot container');
   if (window.pageCheckTitle !== undefined &&

@@ -8,6 +8,7 @@
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "export/report_geometry.h"
 #include "tools/cli/number_line.h"
+#include "tools/cli/span_loads.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr char kDensityLabel[] = "FLUID DENSITY  :";
 constexpr char kForwardSpeedLabel[] = "FORWARD SPEED  :";
 constexpr char kConstantRpmLabel[] = "CONSTANT RPM   :";
 constexpr char kSoundSpeedLabel[] = "SOUND SPEED    :";
+// The figure of merit a static point's condition block prints, from the
+// coefficients the analysis achieved (compute/base/report_keys.h).
+constexpr char kFigureOfMeritText[] = "FIGURE OF MERIT (HOVER) = ";
 constexpr char kWakeTableHeading[] = "WAKE_ANG";
 constexpr char kSectionTableHeading[] = "     X        REY ";
 
@@ -71,6 +75,7 @@ std::vector<PointResult> ReadConditions(const std::string& page, BlockInputs& la
             p.rpm = After(line, ", RPM = ");
             p.speed = After(line, ", SPEED = ");
         }
+        if (auto v = After(line, kFigureOfMeritText)) p.figureOfMerit = v;
         if (auto v = After(line, kThrustLabel)) p.thrustN = v;
         if (auto v = After(line, kPowerLabel)) p.powerW = *v * 1000;
         if (line.find(kWakeTableHeading) != std::string::npos) {
@@ -148,10 +153,19 @@ void FromBlock(PointResult& p, const BlockInputs& block, double D) {
 
 void Derive(PointResult& p, double diameter) {
     const Performance& r = p.row.p;
-    // A static row (the engine's own test: J printed as 0.000) has no efficiency:
-    // the value its row is read with is its figure of merit.
-    if (!IsStaticPoint(r.J)) p.efficiency = p.row.efficiency;
-    if (r.CT > 0 && r.CP > 0) p.figureOfMerit = std::pow(r.CT, 1.5) / (r.CP * std::sqrt(kPi / 2));
+    if (HasEfficiency(r)) p.efficiency = p.row.efficiency;
+    // The figure of merit is a static point's alone, one number wherever it
+    // is shown: the one its condition block prints (of the coefficients the
+    // analysis achieved), else the same formula on the achieved CT and CP
+    // of its row (a reduced report has no block). The row is read with it
+    // in place of its efficiency, as static rows are (0: none).
+    if (!IsStaticPoint(r.J)) {
+        p.figureOfMerit.reset();
+    } else {
+        float fm = 0.0f;
+        if (!p.figureOfMerit && HoverFigureOfMerit(r.CT, r.CP, &fm)) p.figureOfMerit = fm;
+        p.row.efficiency = p.figureOfMerit ? static_cast<float>(*p.figureOfMerit) : 0.0f;
+    }
     if (p.rpm && *p.rpm > 0) {
         const double n = *p.rpm / 60;
         if (p.powerW) p.torqueNm = *p.powerW / (2 * kPi * n);
@@ -161,6 +175,7 @@ void Derive(PointResult& p, double diameter) {
         }
     }
     p.reynolds75 = ReynoldsAt75(p.radial);
+    if (p.thrustN && p.torqueNm) AddSpanLoads(p.radial, *p.thrustN, *p.torqueNm, diameter / 2);
 }
 
 }  // namespace
@@ -190,6 +205,8 @@ bool ReadJobResult(const std::string& job, const std::string& page, JobResult& r
     }
     return true;
 }
+
+bool HasEfficiency(const Performance& p) { return !IsStaticPoint(p.J) && p.CT > 0 && p.CP > 0; }
 
 std::string TargetQuantity(const Performance& p, double* achieved) {
     if (p.TARGET == 0) return "";

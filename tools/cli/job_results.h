@@ -23,6 +23,8 @@ struct RadialStation {
     double wakeAngle = 0, swirl = 0, ua = 0, ut = 0, liftToDrag = 0;  // deg, deg, -, -, -
     std::optional<double> mach;
     std::optional<double> reynolds, cl, alpha, clLimit, thrustGradient, torqueGradient;
+    // dT/dr [N/m] and dQ/dr [N·m/m] (tools/cli/span_loads.h).
+    std::optional<double> thrustPerSpan, torquePerSpan;
 };
 
 struct PointResult {
@@ -32,8 +34,10 @@ struct PointResult {
     std::vector<RadialStation> radial;
 
     // Derived (absent where the inputs are).
-    std::optional<double> efficiency;     // none at J = 0
-    std::optional<double> figureOfMerit;  // CT^1.5 / (CP sqrt(pi/2)), CT > 0 and CP > 0
+    std::optional<double> efficiency;  // J CT / CP where HasEfficiency, else none
+    // CT^1.5 / (CP sqrt(pi/2)) of a static point with CT > 0 and CP > 0 (as
+    // its condition block prints it, where it has one), else none.
+    std::optional<double> figureOfMerit;
     std::optional<double> torqueNm, tipMach, reynolds75;
 };
 
@@ -48,6 +52,12 @@ struct JobResult {
 // Reads the page at `page`; false with the reason when it holds no result.
 bool ReadJobResult(const std::string& job, const std::string& page, JobResult& result,
                    std::string& problem);
+
+// Whether the point has a propulsive efficiency J CT / CP: it moves
+// (J > 0), and thrust and power are both positive. Elsewhere the quotient
+// is no efficiency (a windmilling or braking propeller gives any number):
+// it is left out of tables, maxima and rankings.
+bool HasEfficiency(const Performance& p);
 
 // Which quantity a point aimed at: "CP", "CT" or "" (a blade-angle point,
 // no target), and the value achieved.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <set>
@@ -14,6 +13,8 @@
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "design/jobs/run_warnings.h"
 #include "export/report_geometry.h"
+#include "tools/cli/files_together.h"
+#include "tools/cli/job_results.h"
 
 namespace {
 
@@ -41,22 +42,23 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// The efficiency of a row, or "--" for a static point, which has none.
+// The efficiency of a row, or "--" where it has none (a static point, or
+// thrust or power not positive).
 std::string EfficiencyCell(const ResultRow& r) {
-    if (IsStaticPoint(r.p.J)) return "--";
+    if (!HasEfficiency(r.p)) return "--";
     std::ostringstream cell;
     cell << std::fixed << std::setprecision(4) << r.efficiency;
     return cell.str();
 }
 
-// The note of a static point: its hover figure of merit.
+// The note of a static point: its hover figure of merit, which a row of
+// ReadJobResult carries in place of its efficiency (0: none).
 std::string StaticNote(const ResultRow& r) {
     if (!IsStaticPoint(r.p.J)) return "";
-    float fm = 0.0f;
     std::ostringstream note;
     note << "   static";
-    if (HoverFigureOfMerit(r.p.CTCOR, r.p.CPCOR, &fm))
-        note << ", figure of merit " << std::fixed << std::setprecision(4) << fm;
+    if (r.efficiency > 0)
+        note << ", figure of merit " << std::fixed << std::setprecision(4) << r.efficiency;
     return note.str();
 }
 
@@ -186,7 +188,10 @@ bool PrintDesignSummary(std::ostream& out, const std::string& basePath) {
     PrintGeometryRows(out, fromPage ? analysed.stations : smoothed);
     if (fromPage) PrintChordScale(out, basePath + ".des.html", "designed");
 
-    const std::vector<ResultRow> rows = ReadResultRows(basePath + ".des.html");
+    JobResult result;
+    ReadJobResult("design", basePath + ".des.html", result, problem);
+    std::vector<ResultRow> rows;
+    for (const PointResult& p : result.points) rows.push_back(p.row);
     out << "\nBest candidate at the design points:\n"
         << " point      J   blade angle      CP       CT    efficiency   ideal\n";
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -240,15 +245,13 @@ std::string MapCopyPath(const std::string& basePath, bool constantRpm) {
 }
 
 bool MapBrowserCopy(const std::string& mapPath, const std::string& copyPath) {
-    // Copied under a temporary name and renamed, so that the copy a browser
-    // shows is always a whole one.
-    const std::string partial = copyPath + ".part";
-    std::error_code ec;
-    std::filesystem::copy_file(mapPath, partial, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (!ec) std::filesystem::rename(partial, copyPath, ec);
-    if (ec) std::filesystem::remove(partial, ec);
-    return std::filesystem::exists(copyPath, ec) && !std::filesystem::exists(partial, ec);
+    // Written under a fresh temporary name and renamed, so that the copy a
+    // browser shows is always a whole one, and never through a link.
+    std::ifstream in(mapPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    return in && WriteFilesTogether({{copyPath, text.str()}}, problem);
 }
 
 void PrintWarningCount(std::ostream& out, std::ostream& err, const std::string& pagePath) {

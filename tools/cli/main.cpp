@@ -33,6 +33,7 @@
 #include "tools/cli/project_commands.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/result_console.h"
+#include "tools/cli/result_files.h"
 #include "tools/cli/session.h"
 #include "tools/cli/step_module.h"
 
@@ -164,6 +165,7 @@ int RunDesign(Session& session, const CliOptions& options) {
     SetJobProgressHandler(previous);
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
+    RemoveResultFiles(ResultFilePathsFor(base + ".des.html"));
     if (!PrintDesignSummary(std::cout, base))
         return Fail(session,
                     "the design's comparison report " + base + "_tmp/_Project.pr1 cannot be read");
@@ -228,6 +230,7 @@ int RunPerformance(Session& session, const CliOptions& options) {
             : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string page = BasePath(ProjectPath(options)) + ".per.html";
+    RemoveResultFiles(ResultFilePathsFor(page));
     // The page read once for the table, the blade and the result files; it
     // holds no row when it cannot be read (the table is empty then, and the
     // command fails after the blade, as the reading says).
@@ -251,6 +254,7 @@ int RunMap(Session& session, const CliOptions& options, int number, const char* 
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     const std::string map = base + ".map";
+    RemoveResultFiles(ResultFilePathsFor(map));
     const std::string copy = MapCopyPath(base, number == 54);
     if (!MapBrowserCopy(map, copy))
         return Fail(session, "the map page's browser copy " + copy + " cannot be written");

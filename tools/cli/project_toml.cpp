@@ -201,6 +201,10 @@ public:
     // where `q` has a natural unit).
     bool Quantity(const toml::value& v, const std::string& field, ::Quantity q, Measured& m) {
         std::string text, unit;
+        if (v.is_floating() && !std::isfinite(v.as_floating())) {
+            Fault(field, &v, "must be a finite number");
+            return false;
+        }
         if (v.is_integer() || v.is_floating()) {
             text = v.is_integer() ? std::to_string(v.as_integer()) : NumberText(v.as_floating());
         } else if (v.is_string()) {

@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "tools/cli/files_together.h"
 
 namespace {
 
@@ -115,12 +118,15 @@ const Column kRadialColumns[] = {
     {"CL_limit", "CL_limit"},
     {"thrust_gradient [x1000]", "thrust_gradient_x1000"},
     {"torque_gradient [x1000]", "torque_gradient_x1000"},
+    {"thrust_per_span [N/m]", "thrust_per_span_N_m"},
+    {"torque_per_span [N*m/m]", "torque_per_span_Nm_m"},
 };
 
 std::vector<std::optional<double>> RadialValues(const RadialStation& s, int number) {
-    return {number,  s.x,          s.wakeAngle,      s.swirl,         s.ua,
-            s.ut,    s.liftToDrag, s.mach,           s.reynolds,      s.cl,
-            s.alpha, s.clLimit,    s.thrustGradient, s.torqueGradient};
+    return {number,         s.x,          s.wakeAngle,      s.swirl,          s.ua,
+            s.ut,           s.liftToDrag, s.mach,           s.reynolds,       s.cl,
+            s.alpha,        s.clLimit,    s.thrustGradient, s.torqueGradient, s.thrustPerSpan,
+            s.torquePerSpan};
 }
 
 const char* const kGeometryColumns[] = {"r/R", "chord/D", "camber", "t/c", "twist [deg]"};
@@ -145,13 +151,6 @@ void Row(std::ostream& out, const std::vector<std::optional<double>>& values) {
     out << "\n";
 }
 
-bool Close(std::ofstream& out, const std::string& path, std::string& problem) {
-    out.close();
-    if (out) return true;
-    problem = "cannot write " + path;
-    return false;
-}
-
 }  // namespace
 
 ResultFilePaths ResultFilePathsFor(const std::string& page) {
@@ -161,6 +160,13 @@ ResultFilePaths ResultFilePathsFor(const std::string& page) {
         base.compare(base.size() - html.size(), html.size(), html) == 0)
         base.erase(base.size() - html.size());
     return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json"};
+}
+
+void RemoveResultFiles(const ResultFilePaths& paths) {
+    for (const std::string* path : {&paths.json, &paths.points, &paths.radial, &paths.geometry}) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(*path, ec)) std::filesystem::remove(*path, ec);
+    }
 }
 
 const std::vector<std::string>& PointColumns() {
@@ -173,9 +179,8 @@ const std::vector<std::string>& PointColumns() {
 }
 
 bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std::string& problem) {
-    std::ofstream points(paths.points, std::ios::binary);
+    std::ostringstream points, radial, geometry;
     Heading(points, kPointColumns);
-    std::ofstream radial(paths.radial, std::ios::binary);
     Heading(radial, kRadialColumns);
     nlohmann::json json;
     json["job"] = result.job;
@@ -200,10 +205,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
         }
         json["points"].push_back(std::move(point));
     }
-    if (!Close(points, paths.points, problem) || !Close(radial, paths.radial, problem))
-        return false;
 
-    std::ofstream geometry(paths.geometry, std::ios::binary);
     for (std::size_t c = 0; c < 5; ++c) geometry << (c ? "," : "") << kGeometryColumns[c];
     geometry << "\n";
     if (result.hasGeometry) {
@@ -226,9 +228,10 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
     } else {
         json["geometry"] = nullptr;
     }
-    if (!Close(geometry, paths.geometry, problem)) return false;
-
-    std::ofstream document(paths.json, std::ios::binary);
-    document << json.dump(2) << "\n";
-    return Close(document, paths.json, problem);
+    // The JSON document last: it takes its name when the tables have theirs.
+    return WriteFilesTogether({{paths.points, points.str()},
+                               {paths.radial, radial.str()},
+                               {paths.geometry, geometry.str()},
+                               {paths.json, json.dump(2) + "\n"}},
+                              problem);
 }

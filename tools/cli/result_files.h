@@ -24,5 +24,10 @@ ResultFilePaths ResultFilePathsFor(const std::string& page);
 //   if (!WriteResultFiles(result, paths, problem)) ...
 bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std::string& problem);
 
+// Removes the files at `paths` (links excepted): called as soon as a new
+// page has taken its name, so that files of the page it replaced never
+// stand beside it, even when the driver is stopped before it writes them.
+void RemoveResultFiles(const ResultFilePaths& paths);
+
 // The column headings of the points file, in order.
 const std::vector<std::string>& PointColumns();

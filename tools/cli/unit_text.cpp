@@ -213,8 +213,9 @@ std::string NumberText(double value) {
         if (std::strtod(text, nullptr) == value) break;
     }
     // Plain decimals where they are short ("2500", not "2.5e+03").
+    // NaN and the infinities too: they have no decimal exponent.
     const double magnitude = std::fabs(value);
-    if (value == 0 || magnitude < 1e-6 || magnitude >= 1e15) {
+    if (value == 0 || !std::isfinite(value) || magnitude < 1e-6 || magnitude >= 1e15) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         return text;
     }
