@@ -12,10 +12,10 @@ constexpr double kPi = 3.14159265358979323846;
 // The observer in the propeller's frame, with the factors of the
 // convected propagation (the air streams past at M_x from ahead).
 struct Propagation {
-    double S0;              // amplitude radius sqrt(x^2 + beta^2 y^2), m
-    double bessel;          // y / S0 = sin(theta_r) / (1 - M_x cos(theta_r))
-    double thrustFactor;    // (x / S0 + M_x) / beta^2 = cos(theta_r) / (1 - M_x cos(theta_r))
-    double dopplerFactor;   // (1 + M_x x / S0) / beta^2 = 1 / (1 - M_x cos(theta_r))
+    double S0;             // amplitude radius sqrt(x^2 + beta^2 y^2), m
+    double bessel;         // y / S0 = sin(theta_r) / (1 - M_x cos(theta_r))
+    double thrustFactor;   // (x / S0 + M_x) / beta^2 = cos(theta_r) / (1 - M_x cos(theta_r))
+    double dopplerFactor;  // (1 + M_x x / S0) / beta^2 = 1 / (1 - M_x cos(theta_r))
 };
 
 Propagation PropagationTo(const Observer& observer, double machX) {
@@ -24,7 +24,7 @@ Propagation PropagationTo(const Observer& observer, double machX) {
     const bool behind = observer.angleDeg > 90.0;
     const double theta = (behind ? 180.0 - observer.angleDeg : observer.angleDeg) * kPi / 180.0;
     const double x = (behind ? -1.0 : 1.0) * observer.distance * std::cos(theta);  // + upstream
-    const double y = observer.distance * std::sin(theta);  // from the axis
+    const double y = observer.distance * std::sin(theta);                          // from the axis
     const double beta2 = 1.0 - machX * machX;
     Propagation p{};
     p.S0 = std::sqrt(x * x + beta2 * y * y);
@@ -40,7 +40,7 @@ HarmonicAmplitude TonalAmplitude(const RotorNoiseInput& rotor, const Observer& o
     const double c0 = rotor.soundSpeed;
     const double omega = rotor.omega;
     const double machX = rotor.flightSpeed / c0;
-    const int n = m * rotor.blades;  // order of the harmonic, mB
+    const int n = m * rotor.blades;   // order of the harmonic, mB
     const double k = n * omega / c0;  // acoustic wavenumber of m B Omega, 1/m
     const Propagation p = PropagationTo(observer, machX);
 

@@ -48,11 +48,11 @@ struct Observer {
 // their levels. A pressure of exactly 0 (no tone, as on the axis) has no
 // level: its *Db is -infinity.
 struct HarmonicNoise {
-    int harmonic = 0;        // m
-    double frequency = 0;    // m B Omega / (2 pi), Hz
-    double loadingPa = 0;    // p_rms of the loading part, Pa
-    double thicknessPa = 0;  // p_rms of the thickness part, Pa
-    double totalPa = 0;      // p_rms of their (complex) sum, Pa
+    int harmonic = 0;                                    // m
+    double frequency = 0;                                // m B Omega / (2 pi), Hz
+    double loadingPa = 0;                                // p_rms of the loading part, Pa
+    double thicknessPa = 0;                              // p_rms of the thickness part, Pa
+    double totalPa = 0;                                  // p_rms of their (complex) sum, Pa
     double loadingDb = 0, thicknessDb = 0, totalDb = 0;  // dB re 20 uPa
 };
 

@@ -118,8 +118,8 @@ TEST(TonalNoise, FarFieldFallsAsOneOverDistance) {
                 const double doubling = 20 * std::log10(2.0);
                 EXPECT_NEAR(near.harmonics[m].loadingDb - far.harmonics[m].loadingDb, doubling,
                             0.1);
-                EXPECT_NEAR(near.harmonics[m].thicknessDb - far.harmonics[m].thicknessDb,
-                            doubling, 0.1);
+                EXPECT_NEAR(near.harmonics[m].thicknessDb - far.harmonics[m].thicknessDb, doubling,
+                            0.1);
             }
         }
 }
@@ -132,18 +132,18 @@ TEST(TonalNoise, LevelRisesWithTipMachAsBesselSays) {
     auto ring = [](double rpm) {
         RotorNoiseInput rotor = HoverRotor(rpm);
         const double scale = std::pow(rpm / 2000.0, 2);
-        rotor.stations = {{0.79, 0, 0, 0.1, 0}, {0.8, 0, 2000 * scale, 0.1, 0},
-                          {0.81, 0, 0, 0.1, 0}};
+        rotor.stations = {
+            {0.79, 0, 0, 0.1, 0}, {0.8, 0, 2000 * scale, 0.1, 0}, {0.81, 0, 0, 0.1, 0}};
         return rotor;
     };
     double previous = -1e9;
     for (double rpm : {1200.0, 2000.0, 2800.0, 3600.0}) {
         const double level = TonalNoise(ring(rpm), {40, 90}, 1).harmonics[0].loadingDb;
         const double omega = rpm * 2 * kPi / 60;
-        const double expected = TonalNoise(ring(2000), {40, 90}, 1).harmonics[0].loadingDb +
-                                20 * std::log10(std::pow(rpm / 2000.0, 2) *
-                                                BesselJ(2, 2 * omega * 0.8 / kC0) /
-                                                BesselJ(2, 2 * (2000 * 2 * kPi / 60) * 0.8 / kC0));
+        const double expected =
+            TonalNoise(ring(2000), {40, 90}, 1).harmonics[0].loadingDb +
+            20 * std::log10(std::pow(rpm / 2000.0, 2) * BesselJ(2, 2 * omega * 0.8 / kC0) /
+                            BesselJ(2, 2 * (2000 * 2 * kPi / 60) * 0.8 / kC0));
         EXPECT_NEAR(level, expected, 0.01) << rpm << " rpm";
         EXPECT_GT(level, previous);
         previous = level;
@@ -235,9 +235,9 @@ TEST(TonalNoise, FlightLoadingMatchesDirectSumOfRotatingForces) {
                 const double sy = r0 * std::cos(phi), sz = r0 * std::sin(phi);
                 const auto dGdx = (green(h, sy, sz) - green(-h, sy, sz)) / (2 * h);
                 const double ty = -std::sin(phi), tz = std::cos(phi);
-                const auto dGdt = (green(0, sy + h * ty, sz + h * tz) -
-                                   green(0, sy - h * ty, sz - h * tz)) /
-                                  (2 * h);
+                const auto dGdt =
+                    (green(0, sy + h * ty, sz + h * tz) - green(0, sy - h * ty, sz - h * tz)) /
+                    (2 * h);
                 // p = int f_i dG/dy_i (the wave equation's source -div f).
                 const auto source = -thrust * dGdx + torque / r0 * dGdt;
                 p += source * std::exp(std::complex<double>(0, n * phi)) / (2 * kPi) *
@@ -275,8 +275,8 @@ TEST(TonalNoise, ThicknessOfACompactChord) {
                    (s[i + 1].r - s[i].r);
         }
         const double w = n * rotor.omega;
-        const double compact =
-            kRho * w * w * 2 * area * 0.002 * 0.002 / (2 * std::sqrt(2.0) * kPi * 30) * std::fabs(sum);
+        const double compact = kRho * w * w * 2 * area * 0.002 * 0.002 /
+                               (2 * std::sqrt(2.0) * kPi * 30) * std::fabs(sum);
         EXPECT_NEAR(noise.harmonics[m - 1].thicknessDb, SoundPressureLevel(compact), 0.05);
     }
 }
@@ -324,7 +324,9 @@ TEST(NoiseChecks, NameFieldValueAndRule) {
     } cases[] = {
         {{-5, 90}, true, "noise.observers[1].distance = -5 m: must be a positive distance"},
         {{0.4, 90}, true, "distance = 0.4 m: lies inside the propeller disk (radius 0.5 m)"},
-        {{0.8, 90}, false, "warning: noise.observers[1].distance = 0.8 m: closer than one diameter"},
+        {{0.8, 90},
+         false,
+         "warning: noise.observers[1].distance = 0.8 m: closer than one diameter"},
         {{10, 190}, true, "noise.observers[1].angle = 190 deg: must lie from 0 deg"},
     };
     for (const auto& c : cases) {

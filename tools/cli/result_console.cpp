@@ -18,9 +18,11 @@ std::string Field(const std::optional<double>& v, const char* format, int width)
 }  // namespace
 
 bool ReportJobResults(std::ostream& out, const std::string& job, const std::string& page,
-                      std::string& problem) {
+                      std::string& problem, const NoiseRequest* noise) {
     JobResult result;
-    return ReadJobResult(job, page, result, problem) && ReportJobResult(out, result, problem);
+    if (!ReadJobResult(job, page, result, problem)) return false;
+    if (noise != nullptr) result.noise = JobNoise(result, *noise);
+    return ReportJobResult(out, result, problem);
 }
 
 bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem) {
@@ -51,5 +53,6 @@ bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& pr
         << "  radial     " << paths.radial << "\n"
         << "  geometry   " << paths.geometry << "\n"
         << "  whole      " << paths.json << "\n";
+    if (result.noise) out << "  noise      " << paths.noise << "\n";
     return true;
 }

@@ -160,7 +160,8 @@ ResultFilePaths ResultFilePathsFor(const std::string& page) {
     if (base.size() > html.size() &&
         base.compare(base.size() - html.size(), html.size(), html) == 0)
         base.erase(base.size() - html.size());
-    return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json"};
+    return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json",
+            base + ".noise.csv"};
 }
 
 const std::vector<std::string>& PointColumns() {
@@ -196,12 +197,16 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
             Row(radial, r);
             nlohmann::json station;
             for (std::size_t c = 1; c < r.size(); ++c) station[kRadialColumns[c].json] = Json(r[c]);
+            station["dT_dr_N_per_m"] = Json(s.dTdr);
+            station["dQ_dr_Nm_per_m"] = Json(s.dQdr);
             point["radial"].push_back(std::move(station));
         }
+        if (result.noise) point["noise"] = NoiseJson(result.noise->at(i));
         json["points"].push_back(std::move(point));
     }
     if (!Close(points, paths.points, problem) || !Close(radial, paths.radial, problem))
         return false;
+    if (result.noise && !WriteNoiseCsv(*result.noise, paths.noise, problem)) return false;
 
     std::ofstream geometry(paths.geometry, std::ios::binary);
     for (std::size_t c = 0; c < 5; ++c) geometry << (c ? "," : "") << kGeometryColumns[c];
