@@ -9,5 +9,5 @@
 // towards the trailing edge, and H the thickness over the largest
 // thickness of the NACA 4-digit section (export/section_shape.h); k is the
 // chordwise wavenumber k_x in radians per chord. Psi_V(0) is the section's
-// area over chord times thickness (0.685 for this section).
+// area over chord times thickness (0.681 for this section).
 std::complex<double> ThicknessSpectrum(double k);

@@ -129,8 +129,8 @@ TEST_F(PointNoiseOfARun, CsvAndJsonCarryTheNoise) {
     for (const char* key : {"frequency_Hz", "loading_dB", "thickness_dB", "total_dB"})
         EXPECT_TRUE(observer["harmonics"][0][key].is_number()) << key;
     EXPECT_TRUE(observer["oaspl_dBA"].is_number());
-    EXPECT_NEAR(point["noise"]["fundamental_Hz"].get<double>(),
-                2 * *result_.points[1].rpm / 60, 1e-3);
+    EXPECT_NEAR(point["noise"]["fundamental_Hz"].get<double>(), 2 * *result_.points[1].rpm / 60,
+                1e-3);
     EXPECT_TRUE(point["radial"][0]["dT_dr_N_per_m"].is_null());
     EXPECT_GT(point["radial"][3]["dT_dr_N_per_m"].get<double>(), 0);
     EXPECT_GT(point["radial"][3]["dQ_dr_Nm_per_m"].get<double>(), 0);

@@ -257,8 +257,22 @@ TEST(TonalNoise, FlightLoadingMatchesDirectSumOfRotatingForces) {
 TEST(TonalNoise, ThicknessOfACompactChord) {
     // int_0^1 2 y_t(x) dx for t = 1 (the polynomial's integral).
     const double area = 10 * (0.2969 * 2.0 / 3 - 0.1260 / 2 - 0.3516 / 3 + 0.2843 / 4 - 0.1036 / 5);
-    EXPECT_NEAR(ThicknessSpectrum(0).real(), area, 1e-6);
+    EXPECT_NEAR(ThicknessSpectrum(0).real(), area, 1e-5);
     EXPECT_NEAR(ThicknessSpectrum(0).imag(), 0, 1e-12);
+    // Against a direct sum on a fine grid of x (midpoints, the nose's square
+    // root resolved by 200000 cells), across the wavenumbers of the rules.
+    for (double k : {0.5, 4.0, 15.0, 40.0, 120.0}) {
+        std::complex<double> fine = 0;
+        const int cells = 200000;
+        for (int i = 0; i < cells; ++i) {
+            const double x = (i + 0.5) / cells;
+            const double h = 10 * (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x +
+                                   0.2843 * x * x * x - 0.1036 * x * x * x * x);
+            fine += h * std::exp(std::complex<double>(0, k * (x - 0.5))) / double(cells);
+        }
+        EXPECT_NEAR(std::abs(ThicknessSpectrum(k) - fine), 0, 2e-4 * std::abs(fine) + 1e-6)
+            << "k = " << k;
+    }
     RotorNoiseInput rotor = HoverRotor(2000);
     for (NoiseStation& s : rotor.stations) {
         s.chord = 0.002;

@@ -3,9 +3,8 @@
 // harmonics, and the distance of the directivity.
 //
 //   [noise]
-//   observers = [ { distance = "10 m", angle = "90 deg" }, { distance = "10 m", angle = "120 deg" } ]
-//   harmonics = 10
-//   directivity_distance = "10 m"   # optional: the first observer's distance
+//   observers = [ { distance = "10 m", angle = "90 deg" }, { distance = "10 m", angle = "120 deg" }
+//   ] harmonics = 10 directivity_distance = "10 m"   # optional: the first observer's distance
 #pragma once
 
 #include <string>

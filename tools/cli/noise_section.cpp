@@ -114,7 +114,8 @@ void ReadNoiseSection(const toml::value& section, double diameter, NoiseRequest&
     for (const toml::value& o : observers->as_array()) {
         const std::string field = "noise.observers[" + std::to_string(++index) + "]";
         if (!o.is_table()) {
-            r.Fault(field, o, Written(o), "must be a table { distance = \"10 m\", angle = \"90 deg\" }");
+            r.Fault(field, o, Written(o),
+                    "must be a table { distance = \"10 m\", angle = \"90 deg\" }");
             continue;
         }
         for (const auto& entry : o.as_table())
@@ -132,8 +133,7 @@ void ReadNoiseSection(const toml::value& section, double diameter, NoiseRequest&
         Observer observer;
         if (!r.Measure(*distance, field + ".distance", Quantity::Length, "10 m",
                        observer.distance) ||
-            !r.Measure(*angle, field + ".angle", Quantity::BladeAngle, "90 deg",
-                       observer.angleDeg))
+            !r.Measure(*angle, field + ".angle", Quantity::BladeAngle, "90 deg", observer.angleDeg))
             continue;
         const auto found = CheckNoiseObserver(observer, diameter, field);
         bool refused = false;

@@ -72,11 +72,12 @@ std::optional<RotorNoiseInput> PointRotor(const PointResult& p, const BladeGeome
         const bool hub = !s.dTdr && i == 0;
         n.dTdr = s.dTdr ? *s.dTdr : 0.0;
         n.dQdr = s.dQdr ? *s.dQdr : (hub ? firstTorque : 0.5 * lastTorque);
-        n.chord = BladeValue(blade, s.x, [](const Propeller_geom& g) { return double(g.chordRatio); }) *
-                  blade.diameter;
-        n.thickness =
-            BladeValue(blade, s.x, [](const Propeller_geom& g) { return double(g.thicknessRatio); }) *
-            n.chord;
+        n.chord =
+            BladeValue(blade, s.x, [](const Propeller_geom& g) { return double(g.chordRatio); }) *
+            blade.diameter;
+        n.thickness = BladeValue(blade, s.x,
+                                 [](const Propeller_geom& g) { return double(g.thicknessRatio); }) *
+                      n.chord;
         rotor.stations.push_back(n);
     }
     return rotor;

@@ -52,14 +52,15 @@ nlohmann::json ObserverJson(const ObserverNoise& o) {
 nlohmann::json NoiseJson(const PointNoise& noise) {
     nlohmann::json j;
     j["computed"] = noise.computed;
-    j["fundamental_Hz"] = noise.computed ? nlohmann::json(std::round(noise.fundamentalHz * 1e4) / 1e4)
-                                         : nlohmann::json(nullptr);
+    j["fundamental_Hz"] = noise.computed
+                              ? nlohmann::json(std::round(noise.fundamentalHz * 1e4) / 1e4)
+                              : nlohmann::json(nullptr);
     j["observers"] = nlohmann::json::array();
     for (const ObserverNoise& o : noise.observers) j["observers"].push_back(ObserverJson(o));
     nlohmann::json directivity;
-    directivity["distance_m"] =
-        noise.directivity.empty() ? nlohmann::json(nullptr)
-                                  : nlohmann::json(noise.directivity.front().observer.distance);
+    directivity["distance_m"] = noise.directivity.empty()
+                                    ? nlohmann::json(nullptr)
+                                    : nlohmann::json(noise.directivity.front().observer.distance);
     directivity["angle_deg"] = nlohmann::json::array();
     directivity["oaspl_dB"] = nlohmann::json::array();
     directivity["oaspl_dBA"] = nlohmann::json::array();
@@ -120,9 +121,8 @@ std::vector<PointNoise> JobNoise(const JobResult& result, const NoiseRequest& re
 
 const std::vector<std::string>& NoiseColumns() {
     static const std::vector<std::string> columns = {
-        "point",          "distance [m]",  "angle [deg]",   "harmonic",
-        "frequency [Hz]", "loading [dB]",  "thickness [dB]", "total [dB]",
-        "oaspl [dB]",     "oaspl [dB(A)]"};
+        "point",        "distance [m]",   "angle [deg]", "harmonic",   "frequency [Hz]",
+        "loading [dB]", "thickness [dB]", "total [dB]",  "oaspl [dB]", "oaspl [dB(A)]"};
     return columns;
 }
 
@@ -165,7 +165,8 @@ void PrintNoiseTables(std::ostream& out, std::ostream& err, const std::vector<Po
                           i + 1, o.observer.distance, o.observer.angleDeg,
                           LevelField(o.oasplDb, 0).c_str(), LevelField(o.oasplDbA, 0).c_str(),
                           p.fundamentalHz);
-            out << line << "   harmonic  frequency [Hz]  loading [dB]  thickness [dB]  total [dB]\n";
+            out << line
+                << "   harmonic  frequency [Hz]  loading [dB]  thickness [dB]  total [dB]\n";
             for (const HarmonicNoise& h : o.harmonics) {
                 std::snprintf(line, sizeof line, "   %8d  %14.1f", h.harmonic, h.frequency);
                 out << line << LevelField(h.loadingDb, 14) << LevelField(h.thicknessDb, 16)

@@ -21,7 +21,7 @@ constexpr int kDirectivityStepDeg = 10;
 struct PointNoise {
     bool computed = false;  // false: the point has no levels (see findings)
     double fundamentalHz = 0;
-    std::vector<ObserverNoise> observers;  // as requested, refused ones left out
+    std::vector<ObserverNoise> observers;    // as requested, refused ones left out
     std::vector<ObserverNoise> directivity;  // at the directivity distance, 0..180 deg
     std::vector<NoiseFinding> findings;      // errors and warnings of the point
 };
