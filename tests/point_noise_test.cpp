@@ -13,6 +13,7 @@
 #include "tests/job_fixture.h"
 #include "tests/test_support.h"
 #include "tools/cli/job_results.h"
+#include "tools/cli/noise_page.h"
 #include "tools/cli/point_loads.h"
 #include "tools/cli/project_toml.h"
 #include "tools/cli/result_files.h"
@@ -136,6 +137,22 @@ TEST_F(PointNoiseOfARun, CsvAndJsonCarryTheNoise) {
     EXPECT_GT(point["radial"][3]["dQ_dr_Nm_per_m"].get<double>(), 0);
     // On the axis: no tone, a null level.
     EXPECT_TRUE(point["noise"]["directivity"]["oaspl_dB"][0].is_null());
+
+    // The noise page: a table per point and observer, a directivity plot per
+    // point drawn with the result page's own flot scripts.
+    const std::string noisePage = NoisePagePath(page_);
+    EXPECT_EQ(noisePage, page_.substr(0, page_.size() - 5) + ".noise.html");
+    ASSERT_TRUE(WriteNoisePage(result_, noisePage, problem)) << problem;
+    const std::string html = ReadFile(noisePage);
+    EXPECT_NE(html.find("flot/jquery.flot.js"), std::string::npos);
+    EXPECT_NE(html.find("<caption>Observer at 15 m, 135 deg: OASPL "), std::string::npos);
+    for (const char* plot : {"Directivity1Plot", "Directivity2Plot", "Directivity3Plot"})
+        EXPECT_NE(html.find(std::string("$('#") + plot + "')"), std::string::npos) << plot;
+    std::size_t rows = 0;
+    for (std::size_t at = html.find("<tr><td>"); at != std::string::npos;
+         at = html.find("<tr><td>", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 3u * 2 * 10);
 }
 
 // A small project file with a [noise] section.

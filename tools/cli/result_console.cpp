@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/cli/noise_page.h"
 #include "tools/cli/result_files.h"
 
 namespace {
@@ -28,6 +29,7 @@ bool ReportJobResults(std::ostream& out, const std::string& job, const std::stri
 bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem) {
     const ResultFilePaths paths = ResultFilePathsFor(result.page);
     if (!WriteResultFiles(result, paths, problem)) return false;
+    if (result.noise && !WriteNoisePage(result, NoisePagePath(result.page), problem)) return false;
 
     out << "\nPer point in SI units (target: the CP or CT aimed at; '-': not in the page):\n"
         << " point  target         achieved   thrust [N]    power [W]  torque [N*m]  tip Mach"
@@ -53,6 +55,8 @@ bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& pr
         << "  radial     " << paths.radial << "\n"
         << "  geometry   " << paths.geometry << "\n"
         << "  whole      " << paths.json << "\n";
-    if (result.noise) out << "  noise      " << paths.noise << "\n";
+    if (result.noise)
+        out << "  noise      " << paths.noise << "\n"
+            << "  noise page " << NoisePagePath(result.page) << "\n";
     return true;
 }
