@@ -79,7 +79,8 @@ bool WriteNoisePage(const JobResult& result, const std::string& path, std::strin
         << "<title>Tonal noise</title>\n"
         << "<style>body { margin: 0.79in; font-family: sans-serif; } "
            "table { border-collapse: collapse; margin-bottom: 1em; } "
-           "td, th { padding: 2px 10px; text-align: right; border-bottom: 1px solid #ddd; }</style>\n"
+           "td, th { padding: 2px 10px; text-align: right; border-bottom: 1px solid #ddd; "
+           "}</style>\n"
         << FlotScripts(result.page) << "</head>\n<body>\n"
         << "<h1>Tonal noise</h1>\n<p>Of the result page " << Escaped(result.page)
         << ": dB re 20 &micro;Pa, far field, observer moving with the propeller, angle from the "
@@ -90,7 +91,8 @@ bool WriteNoisePage(const JobResult& result, const std::string& path, std::strin
         out << "<h2>Point " << i + 1 << "</h2>\n";
         if (p.computed) {
             char line[96];
-            std::snprintf(line, sizeof line, "<p>Fundamental (blade-passing) frequency %.1f Hz</p>\n",
+            std::snprintf(line, sizeof line,
+                          "<p>Fundamental (blade-passing) frequency %.1f Hz</p>\n",
                           p.fundamentalHz);
             out << line;
         }
@@ -106,10 +108,11 @@ bool WriteNoisePage(const JobResult& result, const std::string& path, std::strin
                    "<th>thickness [dB]</th><th>total [dB]</th></tr>\n";
             for (const HarmonicNoise& h : o.harmonics) {
                 char row[192];
-                std::snprintf(row, sizeof row,
-                              "<tr><td>%d</td><td>%.1f</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
-                              h.harmonic, h.frequency, Cell(h.loadingDb).c_str(),
-                              Cell(h.thicknessDb).c_str(), Cell(h.totalDb).c_str());
+                std::snprintf(
+                    row, sizeof row,
+                    "<tr><td>%d</td><td>%.1f</td><td>%s</td><td>%s</td><td>%s</td></tr>\n",
+                    h.harmonic, h.frequency, Cell(h.loadingDb).c_str(), Cell(h.thicknessDb).c_str(),
+                    Cell(h.totalDb).c_str());
                 out << row;
             }
             out << "</table>\n";
@@ -119,9 +122,9 @@ bool WriteNoisePage(const JobResult& result, const std::string& path, std::strin
                 << " m: overall level against the angle from the axis (deg)</p>\n"
                 << "<div id=\"Directivity" << i + 1
                 << "Plot\" style=\"width:600px;height:300px;\"></div>\n";
-            script << "  $.plot($('#Directivity" << i + 1 << "Plot'), [{label: 'OASPL [dB]', data: "
-                   << Series(p.directivity, false) << "}, {label: 'OASPL [dB(A)]', data: "
-                   << Series(p.directivity, true)
+            script << "  $.plot($('#Directivity" << i + 1
+                   << "Plot'), [{label: 'OASPL [dB]', data: " << Series(p.directivity, false)
+                   << "}, {label: 'OASPL [dB(A)]', data: " << Series(p.directivity, true)
                    << "}], {series: {lines: {show: true}, points: {show: true}}, xaxis: {min: 0, "
                       "max: 180, ticks: [0, 30, 60, 90, 120, 150, 180]}, legend: {position: "
                       "'sw'}});\n";
