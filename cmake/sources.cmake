@@ -106,11 +106,19 @@ set(SKARVEL_EXPORT_SOURCES
     export/section_shape.cpp
     export/stl_writer.cpp)
 
+# The propeller's tonal noise from the analysis's radial loads: a library of
+# the driver's own, as the export, never built into the JNI libraries.
+set(SKARVEL_NOISE_SOURCES
+    noise/noise_checks.cpp
+    noise/sound_level.cpp
+    noise/thickness_spectrum.cpp
+    noise/tonal_noise.cpp)
+
 set(listed ${SKARVEL_ENGINE_SOURCES} ${SKARVEL_HOST_SOURCES} ${SKARVEL_POSIX_SOURCES}
-    ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES})
+    ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES} ${SKARVEL_NOISE_SOURCES})
 file(GLOB_RECURSE on_disk CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
      ${CMAKE_SOURCE_DIR}/design/*.cpp ${CMAKE_SOURCE_DIR}/compute/*.cpp
-     ${CMAKE_SOURCE_DIR}/export/*.cpp)
+     ${CMAKE_SOURCE_DIR}/export/*.cpp ${CMAKE_SOURCE_DIR}/noise/*.cpp)
 foreach(source ${on_disk})
   if(NOT source IN_LIST listed)
     message(FATAL_ERROR "${source} is in no source list of cmake/sources.cmake")
@@ -127,3 +135,4 @@ list(TRANSFORM SKARVEL_HOST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_POSIX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_WINDOWS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_EXPORT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_NOISE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -23,7 +24,9 @@
 #include "export/blade_export.h"
 #include "export/blade_sections.h"
 #include "export/report_geometry.h"
+#include "noise/noise_checks.h"
 #include "tools/cli/export_command.h"
+#include "tools/cli/job_results.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/session.h"
@@ -145,6 +148,101 @@ py::bytes ProjectTextOf(const std::string& path) {
     return py::bytes(text);
 }
 
+// A level for NumPy: NaN where there is no tone.
+double Level(double db) { return std::isfinite(db) ? db : std::nan(""); }
+
+// The tonal noise of every point of the result page `page` at `observers`
+// ((distance m, angle deg) pairs): {"faults": [(field, value, rule)] of the
+// request, "points": one dict of lists per point}.
+py::dict PageNoise(const std::string& page, const std::vector<std::pair<double, double>>& observers,
+                   double harmonics, std::optional<double> directivityDistance) {
+    JobResult result;
+    std::string problem;
+    if (!ReadJobResult("performance", page, result, problem)) throw py::value_error(problem);
+    const double diameter = result.hasGeometry ? result.geometry.diameter : 0.0;
+    NoiseRequest request;
+    std::vector<NoiseFinding> faults = CheckNoiseHarmonics(harmonics, "noise.harmonics");
+    for (std::size_t i = 0; i < observers.size(); ++i) {
+        const Observer o{observers[i].first, observers[i].second};
+        const std::string field = "noise.observers[" + std::to_string(i + 1) + "]";
+        for (const NoiseFinding& f : CheckNoiseObserver(o, diameter, field))
+            if (f.error) faults.push_back(f);
+        request.observers.push_back(o);
+        request.fields.push_back(field);
+    }
+    request.directivityDistance = directivityDistance
+                                      ? *directivityDistance
+                                      : (observers.empty() ? 0.0 : observers.front().first);
+    py::list faultList, points;
+    for (const NoiseFinding& f : faults) faultList.append(py::make_tuple(f.field, f.value, f.rule));
+    py::dict out;
+    out["faults"] = faultList;
+    out["points"] = points;
+    if (!faults.empty()) return out;
+    request.harmonics = static_cast<int>(harmonics);
+    std::vector<PointNoise> noise;
+    {
+        py::gil_scoped_release release;
+        noise = JobNoise(result, request);
+    }
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        const PointNoise& n = noise[i];
+        std::vector<double> distance, angle, oaspl, oasplA, frequency;
+        std::vector<std::vector<double>> loading, thickness, total;
+        for (const ObserverNoise& o : n.observers) {
+            distance.push_back(o.observer.distance);
+            angle.push_back(o.observer.angleDeg);
+            oaspl.push_back(Level(o.oasplDb));
+            oasplA.push_back(Level(o.oasplDbA));
+            loading.emplace_back();
+            thickness.emplace_back();
+            total.emplace_back();
+            frequency.clear();
+            for (const HarmonicNoise& h : o.harmonics) {
+                frequency.push_back(h.frequency);
+                loading.back().push_back(Level(h.loadingDb));
+                thickness.back().push_back(Level(h.thicknessDb));
+                total.back().push_back(Level(h.totalDb));
+            }
+        }
+        std::vector<double> dirAngle, dirDb, dirDbA;
+        for (const ObserverNoise& o : n.directivity) {
+            dirAngle.push_back(o.observer.angleDeg);
+            dirDb.push_back(Level(o.oasplDb));
+            dirDbA.push_back(Level(o.oasplDbA));
+        }
+        std::vector<double> x, dT, dQ;
+        for (const RadialStation& s : result.points[i].radial) {
+            x.push_back(s.x);
+            dT.push_back(s.dTdr ? *s.dTdr : std::nan(""));
+            dQ.push_back(s.dQdr ? *s.dQdr : std::nan(""));
+        }
+        std::vector<std::string> warnings;
+        for (const NoiseFinding& f : n.findings) warnings.push_back(FindingText(f));
+        py::dict p;
+        p["computed"] = n.computed;
+        p["fundamental_Hz"] = n.computed ? n.fundamentalHz : std::nan("");
+        p["distance_m"] = distance;
+        p["angle_deg"] = angle;
+        p["frequency_Hz"] = frequency;
+        p["loading_dB"] = loading;
+        p["thickness_dB"] = thickness;
+        p["total_dB"] = total;
+        p["oaspl_dB"] = oaspl;
+        p["oaspl_dBA"] = oasplA;
+        p["directivity_distance_m"] = request.directivityDistance;
+        p["directivity_angle_deg"] = dirAngle;
+        p["directivity_oaspl_dB"] = dirDb;
+        p["directivity_oaspl_dBA"] = dirDbA;
+        p["r_R"] = x;
+        p["dT_dr_N_per_m"] = dT;
+        p["dQ_dr_Nm_per_m"] = dQ;
+        p["warnings"] = warnings;
+        points.append(p);
+    }
+    return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -172,6 +270,10 @@ PYBIND11_MODULE(_native, m) {
           "The ranking and ideal efficiencies of a design's comparison report.");
     m.def("page_geometry", &PageGeometry, py::arg("page"),
           "The blade a result page lists: (diameter m, hub ratio, blades, stations).");
+    m.def("page_noise", &PageNoise, py::arg("page"), py::arg("observers"), py::arg("harmonics"),
+          py::arg("directivity_distance") = py::none(),
+          "The tonal noise of every point of a result page at the (distance m, angle deg) "
+          "observers: {'faults': [(field, value, rule)], 'points': [dict of lists]}.");
     m.def("export_blade", &ExportBlade, py::arg("page"), py::arg("title"), py::arg("base"),
           py::arg("stack"), py::arg("left_hand"), py::arg("blade_angle"), py::arg("chord_points"),
           "Writes BASE.sections.txt, BASE.blade.stl and BASE.rotor.stl for the page's blade.");

@@ -214,11 +214,11 @@ TEST(JobResultsOfAStaticPoint, SpanLoadsInNewtonsPerMetreAtEveryPoint) {
         for (const RadialStation& s : p.radial) {
             if (!s.thrustGradient) continue;
             ++stations;
-            ASSERT_TRUE(s.thrustPerSpan && s.torquePerSpan);
+            ASSERT_TRUE(s.dTdr && s.dQdr);
             const double q = 0.5 * B * *p.density * U * U * D;
-            EXPECT_NEAR(*s.thrustPerSpan, q * *s.thrustGradient / 1000,
+            EXPECT_NEAR(*s.dTdr, q * *s.thrustGradient / 1000,
                         0.015 * std::fabs(q * *s.thrustGradient / 1000) + 0.5);
-            EXPECT_NEAR(*s.torquePerSpan, q * D / 2 * *s.torqueGradient / 1000,
+            EXPECT_NEAR(*s.dQdr, q * D / 2 * *s.torqueGradient / 1000,
                         0.015 * std::fabs(q * D / 2 * *s.torqueGradient / 1000) + 0.05);
         }
         EXPECT_GE(stations, 5);

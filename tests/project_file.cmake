@@ -1,6 +1,7 @@
 # The driver's project files: the tests of its parts link the driver's
 # library, and the driver is run on TOML project files.
-foreach(test unit_text_test project_text_test project_toml_test job_results_test number_line_test)
+foreach(test unit_text_test project_text_test project_toml_test job_results_test number_line_test
+             point_noise_test)
   if(TARGET ${test})
     target_link_libraries(${test} PRIVATE skarvel_cli)
   endif()
@@ -19,6 +20,12 @@ if(TARGET skarvel)
   file(READ ${CMAKE_SOURCE_DIR}/docs/PROJECT_FILE.md SKARVEL_PROJECT_DOC)
   string(REGEX MATCH "## A first project[^`]*```toml\n([^`]*)```" unused "${SKARVEL_PROJECT_DOC}")
   file(WRITE ${SKARVEL_TOML_DIR}/uav.toml "${CMAKE_MATCH_1}")
+  # The same with the observers of its tonal noise, and with one inside the disk.
+  file(WRITE ${SKARVEL_TOML_DIR}/uav_noise.toml "${CMAKE_MATCH_1}\n[noise]\n"
+       "observers = [ { distance = \"10 m\", angle = \"90 deg\" }, { distance = \"0.4 m\", angle = \"120 deg\" } ]\n"
+       "harmonics = 4\n")
+  file(WRITE ${SKARVEL_TOML_DIR}/noise_inside.toml "${CMAKE_MATCH_1}\n[noise]\n"
+       "observers = [ { distance = \"0.1 m\", angle = \"90 deg\" } ]\n")
 
   # name | arguments ("@@"-separated) | regular expression the output must match | exit status
   set(SKARVEL_TOML_CASES
@@ -31,6 +38,9 @@ if(TARGET skarvel)
       "PerformanceOfTheDesignedBlade|performance@@${SKARVEL_TOML_DIR}/ga.toml@@--geometry-from-design|Performance at the project's operating points:.*ga.per.html|0"
       "DocumentedProjectChecks|check@@${SKARVEL_TOML_DIR}/uav.toml|no faults in the file\n  design: ready \\(2 design points\\)\n  performance: ready \\(1 operating point, the designed blade\\)|0"
       "DocumentedProjectRuns|performance@@${SKARVEL_TOML_DIR}/uav.toml|Per point in SI units.*\n +1  CP 0.0100 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +0.4[0-9]+ +[0-9.e+]+\n.*uav.per.json|0"
+      "NoiseTables|noise@@${SKARVEL_TOML_DIR}/uav_noise.toml|noise +[^\n]*/uav_noise.per.noise.csv\n  noise page [^\n]*/uav_noise.per.noise.html\n\nTonal noise.*\n point 1, observer at 10 m, 90 deg: OASPL [0-9.]+ dB, [0-9.]+ dB\\(A\\) \\(fundamental 200.0 Hz\\)\n   harmonic  frequency \\[Hz\\]  loading \\[dB\\]  thickness \\[dB\\]  total \\[dB\\]\n +1 +200.0 +[0-9.]+ +[0-9.]+ +[0-9.]+\n.*skarvel: noise warning: point 1, noise.observers\\[2\\].distance = 0.4 m: closer than one diameter|0"
+      "NoiseNeedsItsSection|noise@@${SKARVEL_TOML_DIR}/uav.toml|has no \\[noise\\] section|2"
+      "NoiseRefusesAnObserverInsideTheDisk|check@@${SKARVEL_TOML_DIR}/noise_inside.toml|noise.observers\\[1\\].distance = \"0.1 m\": lies inside the propeller disk \\(radius 0.25 m\\)|1"
       "NewRefusesToOverwrite|new@@design@@${SKARVEL_TOML_DIR}/ga.toml|exists. not overwritten|2"
       "NewUnknownKind|new@@glider@@${SKARVEL_TOML_DIR}/x.toml|KIND one of design performance map hover|2")
   add_skarvel_cli_cases(ProjectFile SKARVEL_TOML_CASES)

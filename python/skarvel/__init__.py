@@ -16,9 +16,9 @@ studies of many cases on Dask.
 from .errors import JobError, ProjectError, SkarvelError
 from .jobs import analyse, design, export, map
 from .project import Project, root
-from .results import (Blade, Candidate, Condition, Design, Flags, Performance, Radial, Sections,
-                      figure_of_merit)
+from .results import (Blade, Candidate, Condition, Design, Flags, Noise, Performance, Radial,
+                      Sections, figure_of_merit)
 
 __all__ = ["analyse", "design", "map", "export", "Project", "root", "SkarvelError",
            "ProjectError", "JobError", "Performance", "Condition", "Design", "Blade",
-           "Candidate", "Flags", "Radial", "Sections", "figure_of_merit"]
+           "Candidate", "Flags", "Noise", "Radial", "Sections", "figure_of_merit"]

@@ -26,7 +26,8 @@ import numpy as np
 from . import _native
 from .errors import JobError, ProjectError
 from .project import BASIC_FIELDS, Project, root as default_root
-from .results import Candidate, Design, blade_of, read_performance, single
+from .results import (Candidate, Design, Performance, blade_of, noise_of, read_performance,
+                      single)
 
 DESIGN, RPM_MAP, SPEED_MAP, PERFORMANCE = 53, 54, 55, 56
 _JOB_NAMES = {DESIGN: "the design (GENERATE_DESIGN)", RPM_MAP: "the constant-RPM map",
@@ -164,11 +165,14 @@ def _with_points(project, group, points):
     return p
 
 
-def analyse(blade, points=None, *, workdir=None, root=None, threads=0):
+def analyse(blade, points=None, *, noise=None, workdir=None, root=None, threads=0):
     """Analyses the blade of project ``blade`` (its performance basic data
     and blade geometry) at ``points`` (rows of the performance point table,
     dictionaries or sequences; by default the project's own) and answers a
-    :class:`skarvel.Performance`.
+    :class:`skarvel.Performance`. With ``noise`` (a dictionary of
+    ``observers``, (distance m, angle deg) pairs, ``harmonics``, by default
+    10, and ``directivity_distance`` in m, by default the first observer's)
+    it also holds the tonal noise of every point (:class:`skarvel.Noise`).
 
     >>> p = Project.load(os.path.join(default_root(), "examples", "ga_performance.prj"))
     >>> r = analyse(p, [{"speed": 115, "rpm": 2550, "altitude": 7500, "load": 110, "weight": 1}])
@@ -180,11 +184,46 @@ def analyse(blade, points=None, *, workdir=None, root=None, threads=0):
     check(project, "performance", root)
     _check_geometry(project)
     _check_points(project, "performance")
+    request = _noise_request(noise)
     run = _Run(project, PERFORMANCE, workdir, root, threads)
     try:
-        return read_performance(run.base + ".per.html", run.log)
+        result = read_performance(run.base + ".per.html", run.log)
+        if request is None:
+            return result
+        answer = _native.page_noise(run.base + ".per.html", *request)
+        if answer["faults"]:
+            raise ProjectError(*answer["faults"][0])
+        return Performance(result.conditions, result.log,
+                           tuple(noise_of(p) for p in answer["points"]))
     finally:
         run.close()
+
+
+def _noise_request(noise):
+    """(observers, harmonics, directivity distance) of an ``analyse`` call's
+    ``noise``, or None."""
+    if noise is None:
+        return None
+    if not isinstance(noise, dict):
+        raise ProjectError("noise", type(noise).__name__,
+                           "must be a dictionary of observers, harmonics, directivity_distance")
+    unknown = set(noise) - {"observers", "harmonics", "directivity_distance"}
+    if unknown:
+        raise ProjectError("noise." + sorted(unknown)[0], noise[sorted(unknown)[0]],
+                           "unknown field; noise takes observers, harmonics, directivity_distance")
+    try:
+        observers = [(float(d), float(a)) for d, a in noise.get("observers", ())]
+    except (TypeError, ValueError):
+        raise ProjectError("noise.observers", noise.get("observers"),
+                           "must be (distance m, angle deg) pairs") from None
+    if not observers:
+        raise ProjectError("noise.observers", noise.get("observers"),
+                           "give at least one (distance m, angle deg) pair")
+    harmonics = noise.get("harmonics", 10)
+    if not isinstance(harmonics, (int, float)) or isinstance(harmonics, bool):
+        raise ProjectError("noise.harmonics", harmonics, "must be a whole number from 1 to 100")
+    distance = noise.get("directivity_distance")
+    return observers, float(harmonics), None if distance is None else float(distance)
 
 
 def design(basic, points=None, *, radial=None, workdir=None, root=None, threads=0):

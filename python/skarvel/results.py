@@ -125,14 +125,66 @@ class Condition:
 
 
 @dataclass(frozen=True)
+class Noise:
+    """The tonal noise of one operating point (docs/NOISE.md).
+
+    Per observer (``distance_m``, ``angle_deg``: 0 deg upstream on the
+    axis, 180 deg downstream) and per harmonic of the blade-passing
+    frequency (``frequency_Hz``) the levels in dB re 20 uPa of the loading
+    part, the thickness part and their sum (``loading_dB``,
+    ``thickness_dB``, ``total_dB``: observers x harmonics; NaN where there
+    is no tone, as on the axis); the overall levels ``oaspl_dB`` and
+    ``oaspl_dBA`` per observer; the directivity (``directivity_angle_deg``
+    from 0 to 180 deg, ``directivity_oaspl_dB``, ``directivity_oaspl_dBA``
+    at ``directivity_distance_m``); the loads per unit span of all blades
+    (``dT_dr_N_per_m``, ``dQ_dr_Nm_per_m`` at ``r_R``, NaN at hub and tip);
+    ``warnings`` what lies outside the method's range; ``computed`` False
+    when the point has no levels.
+    """
+
+    computed: bool
+    fundamental_Hz: float
+    distance_m: np.ndarray
+    angle_deg: np.ndarray
+    frequency_Hz: np.ndarray
+    loading_dB: np.ndarray
+    thickness_dB: np.ndarray
+    total_dB: np.ndarray
+    oaspl_dB: np.ndarray
+    oaspl_dBA: np.ndarray
+    directivity_distance_m: float
+    directivity_angle_deg: np.ndarray
+    directivity_oaspl_dB: np.ndarray
+    directivity_oaspl_dBA: np.ndarray
+    r_R: np.ndarray
+    dT_dr_N_per_m: np.ndarray
+    dQ_dr_Nm_per_m: np.ndarray
+    warnings: tuple = ()
+
+
+def noise_of(point):
+    """A :class:`Noise` from one point of the native reader's answer."""
+    arrays = {name: np.array(value, dtype=float) for name, value in point.items()
+              if name not in ("computed", "fundamental_Hz", "directivity_distance_m", "warnings")}
+    harmonics = arrays["frequency_Hz"].size
+    for name in ("loading_dB", "thickness_dB", "total_dB"):
+        arrays[name] = arrays[name].reshape(arrays["distance_m"].size, harmonics)
+    return Noise(computed=bool(point["computed"]), fundamental_Hz=float(point["fundamental_Hz"]),
+                 directivity_distance_m=float(point["directivity_distance_m"]),
+                 warnings=tuple(point["warnings"]), **arrays)
+
+
+@dataclass(frozen=True)
 class Performance:
     """The conditions of a performance run or a map, in the page's order,
     with their main numbers as arrays (``J``, ``beta_deg``, ``CT``, ``CP``,
     ``efficiency``, ``thrust_N``, ``power_W``, ``figure_of_merit``).
-    ``log`` is the library's log of the job."""
+    ``log`` is the library's log of the job; ``noise`` one :class:`Noise`
+    per condition when the call asked for it, else empty."""
 
     conditions: tuple
     log: str = ""
+    noise: tuple = ()
 
     def _array(self, name):
         return np.array([getattr(c, name) for c in self.conditions], dtype=float)

@@ -276,3 +276,31 @@ def test_toml_project_loads_as_the_driver_converts_it(tmp_path, driver):
     with pytest.raises(skarvel.ProjectError) as raised:
         skarvel.Project.load(toml)
     assert "ga.toml" in str(raised.value) and "blades" in str(raised.value)
+
+
+def test_noise_of_an_analysis_comes_as_arrays():
+    project = example("ga_performance.prj")
+    r = skarvel.analyse(project, noise={"observers": [(10, 90), (12, 180)], "harmonics": 6})
+    assert len(r.noise) == len(r.conditions) == 3
+    for condition, n in zip(r.conditions, r.noise):
+        assert n.computed and n.warnings == ()
+        assert n.loading_dB.shape == n.total_dB.shape == (2, 6) and n.frequency_Hz.shape == (6,)
+        assert n.frequency_Hz[0] == pytest.approx(2 * condition.rpm / 60)
+        assert np.all(np.isfinite(n.total_dB[0])) and np.all(np.isnan(n.total_dB[1]))
+        assert n.directivity_angle_deg.tolist() == list(range(0, 181, 10))
+        # The loads per unit span of all blades integrate to the thrust (zero at hub and tip).
+        r_m = n.r_R * 0.94
+        thrust = np.trapz(np.nan_to_num(n.dT_dr_N_per_m), r_m)
+        assert thrust == pytest.approx(condition.thrust_N, rel=1e-3)
+    assert r.noise[0].oaspl_dBA[0] < r.noise[0].oaspl_dB[0]
+
+
+@pytest.mark.parametrize("noise,words", [
+    ({"observers": [(0.5, 90)]}, "inside the propeller disk"),
+    ({"observers": [(10, 90)], "harmonics": 0}, "whole number from 1 to 100"),
+    ({"observers": [(10, 200)]}, "must lie from 0 deg"),
+    ({"observers": [(10, 90)], "level": 3}, "unknown field"),
+])
+def test_noise_out_of_range_raises_a_project_error(noise, words):
+    with pytest.raises(skarvel.ProjectError, match=words):
+        skarvel.analyse(example("ga_performance.prj"), noise=noise)

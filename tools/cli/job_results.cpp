@@ -5,10 +5,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "compute/base/report_keys.h"
 #include "compute/lifting_line/hover_figure_of_merit.h"
 #include "export/report_geometry.h"
 #include "tools/cli/number_line.h"
-#include "tools/cli/span_loads.h"
+#include "tools/cli/point_loads.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ std::vector<PointResult> ReadConditions(const std::string& page, BlockInputs& la
         if (auto v = After(line, kFigureOfMeritText)) p.figureOfMerit = v;
         if (auto v = After(line, kThrustLabel)) p.thrustN = v;
         if (auto v = After(line, kPowerLabel)) p.powerW = *v * 1000;
+        if (line.find(kTipSpeedUnitsNote) != std::string::npos) p.tipSpeedScaled = true;
         if (line.find(kWakeTableHeading) != std::string::npos) {
             table = Wake;
             continue;
@@ -175,7 +177,6 @@ void Derive(PointResult& p, double diameter) {
         }
     }
     p.reynolds75 = ReynoldsAt75(p.radial);
-    if (p.thrustN && p.torqueNm) AddSpanLoads(p.radial, *p.thrustN, *p.torqueNm, diameter / 2);
 }
 
 }  // namespace
@@ -201,6 +202,7 @@ bool ReadJobResult(const std::string& job, const std::string& page, JobResult& r
         p.row = rows[i];
         if (reduced) FromBlock(p, block, D);
         Derive(p, D);
+        if (result.hasGeometry) AddRadialLoads(p, result.geometry);
         result.points.push_back(p);
     }
     return true;

@@ -14,6 +14,7 @@
 
 #include "design/results/result_rows.h"
 #include "export/blade_geometry.h"
+#include "tools/cli/point_noise.h"
 
 // One station of the radial distributions of a point (the page's two
 // tables joined by r/R; stations of the first table only have no section
@@ -23,8 +24,9 @@ struct RadialStation {
     double wakeAngle = 0, swirl = 0, ua = 0, ut = 0, liftToDrag = 0;  // deg, deg, -, -, -
     std::optional<double> mach;
     std::optional<double> reynolds, cl, alpha, clLimit, thrustGradient, torqueGradient;
-    // dT/dr [N/m] and dQ/dr [N·m/m] (tools/cli/span_loads.h).
-    std::optional<double> thrustPerSpan, torquePerSpan;
+    // Thrust (N/m) and torque (N*m/m) per unit span of all blades
+    // (tools/cli/point_loads.h).
+    std::optional<double> dTdr, dQdr;
 };
 
 struct PointResult {
@@ -32,6 +34,9 @@ struct PointResult {
     // From the point's condition block; absent in a reduced map report.
     std::optional<double> rpm, speed, density, soundSpeed, thrustN, powerW;
     std::vector<RadialStation> radial;
+    // The induced velocities are fractions of the tip speed (the analysis's
+    // tip-speed form below J = 0.15), so are its load integrands.
+    bool tipSpeedScaled = false;
 
     // Derived (absent where the inputs are).
     std::optional<double> efficiency;  // J CT / CP where HasEfficiency, else none
@@ -47,6 +52,9 @@ struct JobResult {
     bool hasGeometry = false;
     BladeGeometry geometry;
     std::vector<PointResult> points;
+    // The tonal noise of each point, when the project asks for it
+    // (JobNoise, tools/cli/point_noise.h).
+    std::optional<std::vector<PointNoise>> noise;
 };
 
 // Reads the page at `page`; false with the reason when it holds no result.

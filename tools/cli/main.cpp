@@ -5,6 +5,7 @@
 //   skarvel [--root DIR] [--threads N] [--log] send PROJECT_FILE NN [NN...]
 //   skarvel [--root DIR] [--threads N] [--log] design|performance|map-rpm|map-speed PROJECT_FILE
 //   skarvel [--root DIR] [--threads N] [--log] export PROJECT_FILE [OPTION VALUE...]
+//   skarvel [--root DIR] [--threads N] [--log] noise PROJECT_FILE [--geometry-from-design]
 //   skarvel study STUDY_FILE [--scheduler ADDRESS] [--workers N] [--quiet]
 //   skarvel [--root DIR] new KIND FILE | check FILE | convert IN OUT
 //
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "export/report_geometry.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
+#include "tools/cli/point_noise.h"
 #include "tools/cli/project_commands.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/result_console.h"
@@ -124,10 +127,23 @@ std::string BasePath(const std::string& projectPath) {
     return fs::path(projectPath).replace_extension().string();
 }
 
-// The job's results in SI units and its CSV and JSON files.
-int ReportResults(Session& session, const char* job, const std::string& page) {
+// The [noise] section of a TOML project file, when it has one.
+std::optional<NoiseRequest> ProjectNoiseRequest(const std::string& projectPath) {
+    std::string text, problem;
+    ProjectFileOptions fileOptions;
+    if (!LoadProjectText(projectPath, text, fileOptions, problem) || !fileOptions.noise)
+        return std::nullopt;
+    return fileOptions.noiseRequest;
+}
+
+// The job's results in SI units and its CSV and JSON files (with the noise
+// of its points when the project file asks for it).
+int ReportResults(Session& session, const char* job, const std::string& page,
+                  const std::string& projectPath) {
     std::string problem;
-    if (!ReportJobResults(std::cout, job, page, problem)) return Fail(session, problem);
+    const std::optional<NoiseRequest> noise = ProjectNoiseRequest(projectPath);
+    if (!ReportJobResults(std::cout, job, page, problem, noise ? &*noise : nullptr))
+        return Fail(session, problem);
     return kSuccess;
 }
 
@@ -169,7 +185,7 @@ int RunDesign(Session& session, const CliOptions& options) {
     if (!PrintDesignSummary(std::cout, base))
         return Fail(session,
                     "the design's comparison report " + base + "_tmp/_Project.pr1 cannot be read");
-    const int reported = ReportResults(session, "design", base + ".des.html");
+    const int reported = ReportResults(session, "design", base + ".des.html", ProjectPath(options));
     if (reported != kSuccess) return reported;
     PrintWarningCount(std::cout, std::cerr, base + ".des.html");
     return kSuccess;
@@ -210,13 +226,23 @@ void PrintAnalysedBlade(const std::string& page, const PerformanceBladeChoice& c
                   << "--geometry-activity-factor analyses them as given)\n";
 }
 
-int RunPerformance(Session& session, const CliOptions& options) {
+// The performance run of `RunPerformance`; `noise` also prints the tonal
+// noise of its points, which the project file's [noise] section asks for.
+int RunPerformanceJob(Session& session, const CliOptions& options, bool noiseTables) {
     for (std::size_t i = 1; i < options.operands.size(); ++i)
         if (options.operands[i] != "--geometry-from-design" &&
             options.operands[i] != "--geometry-activity-factor") {
-            std::cerr << "skarvel: performance: unknown option " << options.operands[i] << "\n";
+            std::cerr << "skarvel: " << options.command << ": unknown option "
+                      << options.operands[i] << "\n";
             return kUsage;
         }
+    const std::optional<NoiseRequest> noise = ProjectNoiseRequest(ProjectPath(options));
+    if (noiseTables && !noise) {
+        std::cerr << "skarvel: noise: " << options.operands[0]
+                  << " has no [noise] section: a TOML project file names its observers there, "
+                     "as [noise] observers = [ { distance = \"10 m\", angle = \"90 deg\" } ]\n";
+        return kUsage;
+    }
     const platform::DirectoryLock lock(WorkingDirectory(options));
     const PerformanceBladeChoice choice = BladeChoice(options);
     std::string reason;
@@ -237,6 +263,7 @@ int RunPerformance(Session& session, const CliOptions& options) {
     JobResult result;
     std::string problem;
     const bool read = ReadJobResult("performance", page, result, problem);
+    if (read && noise) result.noise = JobNoise(result, *noise);
     std::vector<ResultRow> rows;
     for (const PointResult& p : result.points) rows.push_back(p.row);
     std::cout << "Performance at the project's operating points:\n";
@@ -244,8 +271,17 @@ int RunPerformance(Session& session, const CliOptions& options) {
     std::cout << "  performance result page " << FileAddress(page) << "\n";
     PrintAnalysedBlade(page, choice, read ? &result : nullptr);
     if (!read || !ReportJobResult(std::cout, result, problem)) return Fail(session, problem);
+    if (noiseTables && result.noise) PrintNoiseTables(std::cout, std::cerr, *result.noise);
     PrintWarningCount(std::cout, std::cerr, page);
     return kSuccess;
+}
+
+int RunPerformance(Session& session, const CliOptions& options) {
+    return RunPerformanceJob(session, options, false);
+}
+
+int RunNoise(Session& session, const CliOptions& options) {
+    return RunPerformanceJob(session, options, true);
 }
 
 int RunMap(Session& session, const CliOptions& options, int number, const char* name) {
@@ -259,7 +295,7 @@ int RunMap(Session& session, const CliOptions& options, int number, const char* 
     if (!MapBrowserCopy(map, copy))
         return Fail(session, "the map page's browser copy " + copy + " cannot be written");
     PrintMapSummary(std::cout, map, copy);
-    const int reported = ReportResults(session, "map", map);
+    const int reported = ReportResults(session, "map", map, ProjectPath(options));
     if (reported != kSuccess) return reported;
     PrintWarningCount(std::cout, std::cerr, map);
     return kSuccess;
@@ -364,6 +400,12 @@ const CliCommand kCliCommands[] = {
      "      its chords are analysed as given (otherwise the analysis scales them to\n"
      "      the project's activity factor, and says by how much)",
      1, RunPerformance},
+    {"noise", "noise PROJECT_FILE [--geometry-from-design] [--geometry-activity-factor]",
+     "the performance run, then the tonal noise of every point at the observers of the\n"
+     "      project file's [noise] section: per harmonic of the blade-passing frequency\n"
+     "      the loading, thickness and total levels, and the overall levels (dB, dB(A));\n"
+     "      also in BASE.per.noise.csv and the JSON file (docs/NOISE.md)",
+     1, RunNoise},
     {"map-rpm", "map-rpm PROJECT_FILE", "performance map at constant RPM (CONST_RPM_MAP)", 1,
      RunMapRpm},
     {"map-speed", "map-speed PROJECT_FILE",

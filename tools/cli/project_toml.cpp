@@ -7,6 +7,7 @@
 #include <sstream>
 #include <toml.hpp>
 
+#include "tools/cli/noise_section.h"
 #include "tools/cli/unit_text.h"
 
 namespace {
@@ -311,6 +312,8 @@ public:
         out = ConvertedText(m.value * m.unit.scale * from / to);
         return true;
     }
+
+    std::vector<ProjectFault>& Faults() { return faults_; }
 
 private:
     std::vector<ProjectFault>& faults_;
@@ -733,7 +736,7 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
 
 void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
                   ProjectFileOptions& options) {
-    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map"});
+    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map", "noise"});
     r.Text(&root, "", "version", v.version, false);
     const toml::value* propeller = r.Table(&root, "propeller", "propeller");
     BasicContext context;
@@ -814,6 +817,10 @@ void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
         if (performance == nullptr && v.blade.empty())
             r.Missing(maps, "performance.blade",
                       "a map needs the blade geometry: [[performance.blade]] rows");
+    }
+    if (const toml::value* noise = Reader::Get(&root, "noise")) {
+        options.noise = true;
+        ReadNoiseSection(*noise, performanceContext.diameterSi, options.noiseRequest, r.Faults());
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/noise_request.h"
 #include "tools/cli/project_values.h"
 
 // One fault of a project file: the field (as "design.point[2].speed",
@@ -35,6 +36,9 @@ struct ProjectFileOptions {
     // [performance] geometry = "design": the performance job analyses the
     // blade that the design job makes.
     bool geometryFromDesign = false;
+    // [noise]: the tonal noise of every analysed point (tools/cli/noise_section.h).
+    bool noise = false;
+    NoiseRequest noiseRequest;
 };
 
 // Reads the TOML text `text` (named `fileName` in messages) into `values`.

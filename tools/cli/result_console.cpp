@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/cli/noise_page.h"
 #include "tools/cli/result_files.h"
 
 namespace {
@@ -18,14 +19,17 @@ std::string Field(const std::optional<double>& v, const char* format, int width)
 }  // namespace
 
 bool ReportJobResults(std::ostream& out, const std::string& job, const std::string& page,
-                      std::string& problem) {
+                      std::string& problem, const NoiseRequest* noise) {
     JobResult result;
-    return ReadJobResult(job, page, result, problem) && ReportJobResult(out, result, problem);
+    if (!ReadJobResult(job, page, result, problem)) return false;
+    if (noise != nullptr) result.noise = JobNoise(result, *noise);
+    return ReportJobResult(out, result, problem);
 }
 
 bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem) {
     const ResultFilePaths paths = ResultFilePathsFor(result.page);
     if (!WriteResultFiles(result, paths, problem)) return false;
+    if (result.noise && !WriteNoisePage(result, NoisePagePath(result.page), problem)) return false;
 
     out << "\nPer point in SI units (target: the CP or CT aimed at; '-': not in the page):\n"
         << " point  target         achieved   thrust [N]    power [W]  torque [N*m]  tip Mach"
@@ -51,5 +55,8 @@ bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& pr
         << "  radial     " << paths.radial << "\n"
         << "  geometry   " << paths.geometry << "\n"
         << "  whole      " << paths.json << "\n";
+    if (result.noise)
+        out << "  noise      " << paths.noise << "\n"
+            << "  noise page " << NoisePagePath(result.page) << "\n";
     return true;
 }

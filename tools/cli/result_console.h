@@ -11,8 +11,9 @@
 
 // `job` is "design", "performance" or "map"; `page` its result page. False
 // with the reason when the page cannot be read or a file not written.
+// With `noise`, the tonal noise of every point too (tools/cli/point_noise.h).
 bool ReportJobResults(std::ostream& out, const std::string& job, const std::string& page,
-                      std::string& problem);
+                      std::string& problem, const NoiseRequest* noise = nullptr);
 
 // The same for a result already read from its page (ReadJobResult).
 bool ReportJobResult(std::ostream& out, const JobResult& result, std::string& problem);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tools/cli/files_together.h"
+#include "tools/cli/point_noise.h"
 
 namespace {
 
@@ -118,15 +119,15 @@ const Column kRadialColumns[] = {
     {"CL_limit", "CL_limit"},
     {"thrust_gradient [x1000]", "thrust_gradient_x1000"},
     {"torque_gradient [x1000]", "torque_gradient_x1000"},
-    {"thrust_per_span [N/m]", "thrust_per_span_N_m"},
-    {"torque_per_span [N*m/m]", "torque_per_span_Nm_m"},
+    {"dT/dr [N/m]", "dT_dr_N_per_m"},
+    {"dQ/dr [N*m/m]", "dQ_dr_Nm_per_m"},
 };
 
 std::vector<std::optional<double>> RadialValues(const RadialStation& s, int number) {
     return {number,         s.x,          s.wakeAngle,      s.swirl,          s.ua,
             s.ut,           s.liftToDrag, s.mach,           s.reynolds,       s.cl,
-            s.alpha,        s.clLimit,    s.thrustGradient, s.torqueGradient, s.thrustPerSpan,
-            s.torquePerSpan};
+            s.alpha,        s.clLimit,    s.thrustGradient, s.torqueGradient, s.dTdr,
+            s.dQdr};
 }
 
 const char* const kGeometryColumns[] = {"r/R", "chord/D", "camber", "t/c", "twist [deg]"};
@@ -159,11 +160,13 @@ ResultFilePaths ResultFilePathsFor(const std::string& page) {
     if (base.size() > html.size() &&
         base.compare(base.size() - html.size(), html.size(), html) == 0)
         base.erase(base.size() - html.size());
-    return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json"};
+    return {base + ".points.csv", base + ".radial.csv", base + ".geometry.csv", base + ".json",
+            base + ".noise.csv"};
 }
 
 void RemoveResultFiles(const ResultFilePaths& paths) {
-    for (const std::string* path : {&paths.json, &paths.points, &paths.radial, &paths.geometry}) {
+    for (const std::string* path :
+         {&paths.json, &paths.points, &paths.radial, &paths.geometry, &paths.noise}) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(*path, ec)) std::filesystem::remove(*path, ec);
     }
@@ -203,6 +206,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
             for (std::size_t c = 1; c < r.size(); ++c) station[kRadialColumns[c].json] = Json(r[c]);
             point["radial"].push_back(std::move(station));
         }
+        if (result.noise) point["noise"] = NoiseJson(result.noise->at(i));
         json["points"].push_back(std::move(point));
     }
 
@@ -229,9 +233,10 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
         json["geometry"] = nullptr;
     }
     // The JSON document last: it takes its name when the tables have theirs.
-    return WriteFilesTogether({{paths.points, points.str()},
-                               {paths.radial, radial.str()},
-                               {paths.geometry, geometry.str()},
-                               {paths.json, json.dump(2) + "\n"}},
-                              problem);
+    std::vector<FileText> files = {{paths.points, points.str()},
+                                   {paths.radial, radial.str()},
+                                   {paths.geometry, geometry.str()}};
+    if (result.noise) files.push_back({paths.noise, NoiseCsv(*result.noise)});
+    files.push_back({paths.json, json.dump(2) + "\n"});
+    return WriteFilesTogether(files, problem);
 }

@@ -11,10 +11,11 @@
 
 struct ResultFilePaths {
     std::string points, radial, geometry, json;
+    std::string noise;  // written only for a result with noise
 };
 
 // `<page without .html>.points.csv`, `.radial.csv`, `.geometry.csv`,
-// `.json`: for base.per.html base.per.points.csv, for base.map
+// `.json` (and `.noise.csv`): for base.per.html base.per.points.csv, for base.map
 // base.map.points.csv.
 ResultFilePaths ResultFilePathsFor(const std::string& page);
 

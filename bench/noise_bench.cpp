@@ -1,0 +1,132 @@
+// The cost of the tonal noise of one operating point beside the analysis of
+// that point: a three-blade propeller at one power-target point with the
+// full report (BM_AnalysisOfOnePoint: Proprun, polar tables in memory), the
+// page read back into the point's results and radial loads
+// (BM_ReadPointResult), and the noise of the point (BM_NoiseOfOnePoint: 10
+// harmonics at two observers and the 19 angles of the directivity, as the
+// driver computes it for a [noise] section). The ratio of the last to the
+// first is the noise's share of a point's cost.
+#include <benchmark/benchmark.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cmath>
+#include <cstdlib>  // mkdtemp
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "compute/driver/proprun.h"
+#include "tests/synthetic_polar.h"
+#include "tools/cli/job_results.h"
+#include "tools/cli/point_noise.h"
+
+namespace {
+
+std::string OnePointDeck() {
+    std::ostringstream deck;
+    deck << "4\t10\t3\t9\t0.6\t0.2\t\n0\t\nUNIFORM\nBenchmark propeller\n9\n0.75\t"
+         << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f << "\n";
+    for (int i = 0; i < 9; ++i) {
+        const float x = 0.2f + 0.1f * static_cast<float>(i);
+        const float twist = std::atan(1.2f / (3.1415927f * x)) * 180.0f / 3.1415927f;
+        deck << x << "\t" << 0.09f - 0.04f * x << "\t" << 0.04f - 0.02f * x << "\t"
+             << 0.2f - 0.14f * x << "\t" << twist << "\t\n";
+    }
+    deck << "FULL\nK\nSI\nDIMENSIONLESS\nPOWER\n"
+         << "-40\t2\t288.15\t0\t1.225\t340.29\t1.46e-05\t\n"
+         << "0.7\t0.05\t1\t\n0.06\t0.01\t1\t\n99999\n"
+         << "888.888\n";
+    return deck.str();
+}
+
+// A scratch directory with the deck, the polar file and the control file;
+// removed at the end.
+struct Scratch {
+    std::string dir, control, page;
+    bool ok = false;
+    Scratch() {
+        char pattern[] = "/tmp/noise_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) return;
+        dir = std::string(made) + "/";
+        std::ofstream(dir + "perfpnts.in") << OnePointDeck();
+        polar_test::PolarModel model;
+        model.mach = {0.0f, 0.95f, 5.0f};
+        polar_test::WritePolar(dir + "polar.bin", model);
+        page = dir + "perfpnts.out";
+        std::ofstream(dir + "proprun.ini") << "1\n"
+                                           << dir << "perfpnts.in\n"
+                                           << page << "\n"
+                                           << dir << "polar.bin\n"
+                                           << dir << "ERROR.OUT\n/install\n";
+        control = dir + "proprun.ini";
+        ResetDatabase();
+        ok = Proprun(control.c_str()) == 0;
+    }
+    ~Scratch() {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(dir, ignored);
+    }
+};
+
+NoiseRequest TwoObserversAndDirectivity() {
+    NoiseRequest request;
+    request.observers = {{20, 90}, {20, 120}};
+    request.fields = {"noise.observers[1]", "noise.observers[2]"};
+    request.harmonics = 10;
+    request.directivityDistance = 20;
+    return request;
+}
+
+void BM_AnalysisOfOnePoint(benchmark::State& state) {
+    Scratch scratch;
+    if (!scratch.ok) {
+        state.SkipWithError("the analysis failed");
+        return;
+    }
+    for (auto _ : state)
+        if (Proprun(scratch.control.c_str()) != 0) {
+            state.SkipWithError("the analysis failed");
+            break;
+        }
+}
+BENCHMARK(BM_AnalysisOfOnePoint)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadPointResult(benchmark::State& state) {
+    Scratch scratch;
+    JobResult result;
+    std::string problem;
+    if (!scratch.ok || !ReadJobResult("performance", scratch.page, result, problem)) {
+        state.SkipWithError("no result page");
+        return;
+    }
+    for (auto _ : state) {
+        ReadJobResult("performance", scratch.page, result, problem);
+        benchmark::DoNotOptimize(result.points.data());
+    }
+}
+BENCHMARK(BM_ReadPointResult)->Unit(benchmark::kMicrosecond);
+
+void BM_NoiseOfOnePoint(benchmark::State& state) {
+    Scratch scratch;
+    JobResult result;
+    std::string problem;
+    if (!scratch.ok || !ReadJobResult("performance", scratch.page, result, problem) ||
+        result.points.size() != 1) {
+        state.SkipWithError("no result page");
+        return;
+    }
+    const NoiseRequest request = TwoObserversAndDirectivity();
+    if (!JobNoise(result, request).front().computed) {
+        state.SkipWithError("no noise");
+        return;
+    }
+    for (auto _ : state) {
+        const std::vector<PointNoise> noise = JobNoise(result, request);
+        benchmark::DoNotOptimize(noise.data());
+    }
+}
+BENCHMARK(BM_NoiseOfOnePoint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

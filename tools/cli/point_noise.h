@@ -1,0 +1,42 @@
+// The tonal noise of the analysed points of a job (noise/tonal_noise.h) at
+// the observers of the project's [noise] section, from each point's radial
+// loads (tools/cli/point_loads.h): the levels per harmonic and overall, a
+// directivity, and what lies outside the method's range.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "noise/noise_checks.h"
+#include "tools/cli/noise_request.h"
+
+struct JobResult;
+
+// Angles of the directivity, deg: 0 to 180 in steps of this.
+constexpr int kDirectivityStepDeg = 10;
+
+struct PointNoise {
+    bool computed = false;  // false: the point has no levels (see findings)
+    double fundamentalHz = 0;
+    std::vector<ObserverNoise> observers;    // as requested, refused ones left out
+    std::vector<ObserverNoise> directivity;  // at the directivity distance, 0..180 deg
+    std::vector<NoiseFinding> findings;      // errors and warnings of the point
+};
+
+// The noise of every point of `result`, in its order.
+std::vector<PointNoise> JobNoise(const JobResult& result, const NoiseRequest& request);
+
+// The "noise" of a point in the JSON document (docs/RESULT_FILES.md).
+nlohmann::json NoiseJson(const PointNoise& noise);
+
+// The text of the CSV file of the noise: one row per point, observer and
+// harmonic (columns NoiseColumns()).
+std::string NoiseCsv(const std::vector<PointNoise>& noise);
+const std::vector<std::string>& NoiseColumns();
+
+// The noise tables on the console, one per point and observer, then the
+// findings as "skarvel: warning: ..." lines on `err`.
+void PrintNoiseTables(std::ostream& out, std::ostream& err, const std::vector<PointNoise>& noise);
