@@ -40,14 +40,7 @@ bool LockProject(int handle, std::unique_ptr<platform::DirectoryLock>& lock) {
     if (directory.empty()) return true;
     // A working directory replaced by a link since the set-up: the job's
     // files would go wherever it points.
-    const std::string entry = directory.substr(0, directory.size() - 1);
-    if (platform::IsSymbolicLink(entry.c_str())) {
-        const std::string message = "Working directory '" + entry +
-                                    "' is a symbolic link: a job writes its files only into a "
-                                    "directory of its own; remove the link";
-        MessageBoxFyi(handle, message.c_str(), "Invalid project path", 0, kSource, __LINE__);
-        return false;
-    }
+    if (RefuseLinkedWorkingDirectory(handle, directory)) return false;
     lock = std::make_unique<platform::DirectoryLock>(directory);
     // A lock file that cannot be made (a directory that cannot be written)
     // is no other run: the job goes on and meets the problem by itself.
