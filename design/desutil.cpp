@@ -23,6 +23,16 @@ bool checkDir(const char* path, int /*mode*/) { return platform::PathExists(path
 
 int createDir(const char* path, int mode) { return platform::MakeDirectory(path, mode); }
 
+bool RefuseLinkedWorkingDirectory(int handle, const std::string& directory) {
+    const std::string entry = directory.substr(0, directory.find_last_not_of('/') + 1);
+    if (!platform::IsSymbolicLink(entry.c_str())) return false;
+    const std::string message = "Working directory '" + entry +
+                                "' is a symbolic link: a job writes its files only into a "
+                                "directory of its own; remove the link";
+    MessageBoxFyi(handle, message.c_str(), "Invalid project path", 0, kSource, __LINE__);
+    return true;
+}
+
 int BuildPerformanceFile::Init(int handle, const char* projectPath) {
     SKARVEL_TRACE_OPERATION("BuildPerformanceFile::Init", kSource);
     windowHandle = handle;
@@ -53,16 +63,7 @@ int BuildPerformanceFile::Init(int handle, const char* projectPath) {
     projectBasePath = path.substr(0, dot);
     TempPathName = workDir;
 
-    // The working directory is the project's own: one that is a link to
-    // somewhere else would have every job file written there.
-    const std::string workEntry = workDir.substr(0, workDir.size() - 1);
-    if (platform::IsSymbolicLink(workEntry.c_str())) {
-        const std::string message = "Working directory '" + workEntry +
-                                    "' is a symbolic link: a job writes its files only into a "
-                                    "directory of its own; remove the link";
-        MessageBoxFyi(handle, message.c_str(), "Invalid project path", 0, kSource, __LINE__);
-        return 7;
-    }
+    if (RefuseLinkedWorkingDirectory(handle, workDir)) return 7;
     if (!checkDir(TempPathName.c_str(), 0777) && createDir(TempPathName.c_str(), 0777) == 0)
         return 0;
     // It existed already, or another process created it meanwhile: it must

@@ -107,6 +107,10 @@ enum GeometryColumn {
 bool checkDir(const char* path, int mode);
 // Creates the directory `path` with the permission `mode`; 0 on success.
 int createDir(const char* path, int mode);
+// True, after a notice naming it, when the working directory `directory`
+// (ending in "/") is a symbolic link: a job writes its files only into a
+// directory of its own, never wherever a link points.
+bool RefuseLinkedWorkingDirectory(int handle, const std::string& directory);
 
 // ---------------------------------------------------------------------------
 // The common base: basic design data and the unit conversion.

@@ -38,6 +38,9 @@ void InputDataInvalid(int line) {
 bool LockProject(int handle, std::unique_ptr<platform::DirectoryLock>& lock) {
     const std::string& directory = InitSkarvel::TempPathName;
     if (directory.empty()) return true;
+    // A working directory replaced by a link since the set-up: the job's
+    // files would go wherever it points.
+    if (RefuseLinkedWorkingDirectory(handle, directory)) return false;
     lock = std::make_unique<platform::DirectoryLock>(directory);
     // A lock file that cannot be made (a directory that cannot be written)
     // is no other run: the job goes on and meets the problem by itself.

@@ -275,6 +275,17 @@ TEST(LinkInTheProjectFolder, PageOrWorkingDirectoryIsRefused) {
               std::string::npos);
     EXPECT_TRUE(boost::filesystem::is_empty(other));
     Terminate();
+
+    // ... and one that became a link after the set-up.
+    ASSERT_EQ(SetUpExample(kPerformance.example, &project), 52) << TakeLog();
+    boost::filesystem::create_directories(other);
+    boost::filesystem::remove_all(WorkDir(project));
+    boost::filesystem::create_directory_symlink(other, BasePath(project) + "_tmp");
+    TakeLog();
+    EXPECT_EQ(Send("56").code, 99);
+    EXPECT_NE(TakeLog().find("is a symbolic link"), std::string::npos);
+    EXPECT_TRUE(boost::filesystem::is_empty(other));
+    Terminate();
 }
 
 // ---- mounted file systems (root only) -------------------------------------------
