@@ -729,7 +729,8 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
 
 void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
                   ProjectFileOptions& options) {
-    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map"});
+    // [structure] is read by the structure command (tools/cli/structure_settings.h).
+    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map", "structure"});
     r.Text(&root, "", "version", v.version, false);
     const toml::value* propeller = r.Table(&root, "propeller", "propeller");
     BasicContext context;
