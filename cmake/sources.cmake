@@ -102,6 +102,7 @@ set(SKARVEL_EXPORT_SOURCES
 # reads.
 set(SKARVEL_STRUCTURE_SOURCES
     structure/beam_deflection.cpp
+    structure/beam_elements.cpp
     structure/beam_loads.cpp
     structure/bending_stress.cpp
     structure/blade_structure.cpp

@@ -90,14 +90,18 @@ PointStructure AnalysePointStructure(const BladeGeometry& geometry, double blade
     // the height z, turns the section by -rho Omega^2 y z dA (towards fine
     // pitch for a positive blade angle).
     std::vector<double> twisting(n), flapStiffness(n), lagStiffness(n), torsion(n), curvature(n),
-        massPerLength(n), pullPerOmega2(n), principalAngle(n);
+        massPerLength(n), pullPerOmega2(n), principalAngle(n), flapBending(n);
     for (std::size_t i = 0; i < n; ++i) {
         const SectionProperties& s = beam.properties[i];
         twisting[i] = -material.density * omega * omega * s.productAboutAxis;
+        // Out of the plane of rotation under the thrust alone (the lag
+        // moment is small beside it): E (iyy izz - iyz^2) / izz, the
+        // stiffness of the curvature of structure/bending_stress.h.
+        flapBending[i] =
+            s.izz > 0 ? material.youngsModulus * (s.iyy * s.izz - s.iyz * s.iyz) / s.izz : 0;
         flapStiffness[i] = material.youngsModulus * s.minor;
         lagStiffness[i] = material.youngsModulus * s.major;
         principalAngle[i] = s.minorAxisAngle;
-        torsion[i] = material.shearModulus * s.torsionConstant;
         massPerLength[i] = material.density * s.area;
     }
     const std::vector<double> torque = OutboardIntegral(beam.r, twisting);
@@ -108,6 +112,11 @@ PointStructure AnalysePointStructure(const BladeGeometry& geometry, double blade
         // The axis's curvature out of the plane of rotation, w'' = -b / E.
         curvature[i] = -BendingFieldOf(s, resultants).b / material.youngsModulus;
         pullPerOmega2[i] = pullAtRest[i];
+        // Torsional stiffness G J and the tension's share of it, N k_A^2 with
+        // k_A^2 = Ip / A (the trapeze effect: Houbolt and Brooks, NACA Report
+        // 1346, 1958, the torsion equation's term T k_A^2 theta').
+        torsion[i] = material.shearModulus * s.torsionConstant +
+                     (s.area > 0 ? pull[i] * (s.iyy + s.izz) / s.area : 0);
         for (std::size_t k = 0; k < geometry.stations.size(); ++k) {
             if (!IsStation(geometry, k, beam.r[i])) continue;
             StationStructure st;
@@ -125,7 +134,8 @@ PointStructure AnalysePointStructure(const BladeGeometry& geometry, double blade
             p.stations.push_back(st);
         }
     }
-    p.tipDeflection = TipDeflection(beam.r, curvature);
+    p.tipDeflectionUnstiffened = TipDeflection(beam.r, curvature);
+    p.tipDeflection = StiffenedTipDeflection(beam.r, flapBending, along.thrustPerLength, pull);
     p.twistChange = TipTwist(beam.r, torque, torsion) * 180 / M_PI;
     p.flap = FirstBendingMode(beam.r, flapStiffness, massPerLength, pullPerOmega2);
     p.lag = FirstBendingMode(beam.r, lagStiffness, massPerLength, pullPerOmega2);

@@ -7,9 +7,8 @@
 // pull and the thrust and torque of its share of the point's loads
 // (structure/radial_loads.h). Left out: the aerodynamic pitching moment of
 // the sections (the results hold none; the lift acts at the quarter chord,
-// on the pitch-change axis), the bending moment of the centrifugal pull
-// where section centroids lie off a straight line, and the centrifugal
-// stiffening of the static deflection (which it would reduce).
+// on the pitch-change axis) and the bending moment of the centrifugal pull
+// where section centroids lie off a straight line.
 #pragma once
 
 #include <string>
@@ -46,8 +45,14 @@ struct PointStructure {
     double rpm = 0;
     double bladeAngle75 = 0;  // deg
     std::vector<StationStructure> stations;
-    double tipDeflection = 0;  // m, along +z (forward)
-    double twistChange = 0;    // deg, of the tip against the root, + towards coarse pitch
+    // m, along +z (forward): stiffened by the centrifugal pull, and without
+    // it (the moments' curvature integrated, an upper bound)
+    double tipDeflection = 0;
+    double tipDeflectionUnstiffened = 0;
+    // deg, of the tip against the root under the centrifugal twisting
+    // moment, + towards coarse pitch; the pull's tension stiffens the blade
+    // in torsion too
+    double twistChange = 0;
     // The first flapwise mode (bending about the sections' weak principal
     // axes, normal to the chord) and the first edgewise (lag) mode (about
     // their strong axes), each of the beam with the principal stiffness of

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "structure/beam_loads.h"
@@ -21,7 +22,26 @@ TEST(BeamDeflection, UniformCantileverUnderUniformLoad) {
         for (double m : moment) curvature.push_back(m / (E * I));
         const double expected = q * L * L * L * L / (8 * E * I);
         EXPECT_NEAR(TipDeflection(r, curvature), expected, 0.01 * expected) << n << " stations";
+        // The finite elements without tension: the same beam.
+        const std::vector<double> none(n, 0.0), stiffness(n, E * I), load(n, q);
+        EXPECT_NEAR(StiffenedTipDeflection(r, stiffness, load, none), expected, 0.01 * expected)
+            << n << " stations";
     }
+}
+
+TEST(BeamDeflection, TensionStiffensTowardsATautString) {
+    // Under a tension N far above E I / L^2 the beam deflects as a string
+    // pulled by N, w(L) -> q L^2 / (2 N) (the load's moment about the root
+    // over the pull), from below: the clamped root and the bending stiffness
+    // add to the pull.
+    const double L = 0.2, q = 30.0, EI = 1e-4, N = 1e4;
+    std::vector<double> r;
+    for (int i = 0; i <= 100; ++i) r.push_back(L * i / 100);
+    const std::vector<double> stiffness(r.size(), EI), load(r.size(), q), tension(r.size(), N);
+    const double tip = StiffenedTipDeflection(r, stiffness, load, tension);
+    EXPECT_LT(tip, q * std::pow(L, 4) / (8 * EI));
+    EXPECT_LT(tip, q * L * L / (2 * N));
+    EXPECT_NEAR(tip, q * L * L / (2 * N), 0.02 * q * L * L / (2 * N));
 }
 
 TEST(BeamDeflection, TipTwistUnderATwistingMomentFallingToTheTip) {

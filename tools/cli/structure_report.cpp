@@ -60,8 +60,9 @@ void PrintPoint(std::ostream& out, const Analysed& a, int blades) {
         out << line;
     }
     out << "  tip deflection " << Format("%.2f", p.tipDeflection * 1e3)
-        << " mm forward (no centrifugal stiffening), twist change at the tip "
-        << Format("%+.3f", p.twistChange) << " deg\n"
+        << " mm forward with centrifugal stiffening ("
+        << Format("%.2f", p.tipDeflectionUnstiffened * 1e3)
+        << " mm without), twist change at the tip " << Format("%+.3f", p.twistChange) << " deg\n"
         << "  first flap " << Format("%.1f", p.flapFrequency) << " Hz, first lag "
         << Format("%.1f", p.lagFrequency) << " Hz; 1P " << Format("%.1f", rev) << " Hz, 2P "
         << Format("%.1f", 2 * rev) << " Hz, blade passing " << Format("%.1f", blades * rev)
@@ -71,9 +72,8 @@ void PrintPoint(std::ostream& out, const Analysed& a, int blades) {
 void PrintCampbell(std::ostream& out, const Analysed& fastest, int blades) {
     out << "Campbell table (the blade at point " << fastest.point << "'s blade angle; Hz):\n"
         << "      rpm     flap      lag       1P       2P  blade passing\n";
-    for (const CampbellRow& row : CampbellTable(fastest.structure, blades,
-                                                kCampbellReach * fastest.structure.rpm,
-                                                kCampbellRows)) {
+    for (const CampbellRow& row : CampbellTable(
+             fastest.structure, blades, kCampbellReach * fastest.structure.rpm, kCampbellRows)) {
         char line[120];
         std::snprintf(line, sizeof line, " %8.0f %8.1f %8.1f %8.1f %8.1f %14.1f\n", row.rpm,
                       row.flap, row.lag, row.once, row.twice, row.bladePassing);
@@ -131,6 +131,7 @@ nlohmann::json PointJson(const PointStructure& p) {
     }
     j["safety_factor_min"] = weakest > 0 ? Number(weakest) : nlohmann::json(nullptr);
     j["tip_deflection_mm"] = Number(p.tipDeflection * 1e3);
+    j["tip_deflection_unstiffened_mm"] = Number(p.tipDeflectionUnstiffened * 1e3);
     j["twist_change_deg"] = Number(p.twistChange);
     j["frequencies_Hz"] = {{"flap", Number(p.flapFrequency)}, {"lag", Number(p.lagFrequency)}};
     j["warnings"] = p.warnings;
@@ -179,14 +180,14 @@ bool WriteStructureFiles(const JobResult& result, const std::vector<Analysed>& a
         std::ifstream in(jsonPath, std::ios::binary);
         document = nlohmann::json::parse(in, nullptr, false);
     }
-    if (document.is_discarded() || !document.contains("points") ||
-        !document["points"].is_array()) {
+    if (document.is_discarded() || !document.contains("points") || !document["points"].is_array()) {
         problem = "cannot read the result file " + jsonPath;
         return false;
     }
     const std::string csvPath = StructureCsvPath(result.page);
     std::ofstream csv(csvPath, std::ios::binary);
-    for (std::size_t c = 0; c < std::size(kCsvColumns); ++c) csv << (c ? "," : "") << kCsvColumns[c];
+    for (std::size_t c = 0; c < std::size(kCsvColumns); ++c)
+        csv << (c ? "," : "") << kCsvColumns[c];
     csv << "\n";
     for (nlohmann::json& point : document["points"]) point["structure"] = nullptr;
     for (const Analysed& a : analysed) {
@@ -221,7 +222,8 @@ std::string StructureCsvPath(const std::string& page) {
     return base.substr(0, base.size() - 5) + ".structure.csv";
 }
 
-bool AnalysedLoadsOf(const PointResult& point, const BladeGeometry& geometry, AnalysedLoads& loads) {
+bool AnalysedLoadsOf(const PointResult& point, const BladeGeometry& geometry,
+                     AnalysedLoads& loads) {
     if (!point.thrustN || !point.torqueNm || point.radial.empty()) return false;
     loads = AnalysedLoads();
     loads.thrust = *point.thrustN;

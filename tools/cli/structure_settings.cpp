@@ -20,8 +20,8 @@ struct Unit {
     const char* name;
     double factor;  // to SI
 };
-const Unit kStressUnits[] = {{"Pa", 1},       {"kPa", 1e3},    {"MPa", 1e6},
-                             {"GPa", 1e9},    {"N/mm^2", 1e6}, {"psi", 6894.757293},
+const Unit kStressUnits[] = {{"Pa", 1},           {"kPa", 1e3},    {"MPa", 1e6},
+                             {"GPa", 1e9},        {"N/mm^2", 1e6}, {"psi", 6894.757293},
                              {"ksi", 6894757.293}};
 const Unit kDensityUnits[] = {{"kg/m^3", 1}, {"g/cm^3", 1000}};
 const Unit kLengthUnits[] = {{"mm", 1e-3}, {"m", 1}, {"in", 0.0254}};
@@ -74,8 +74,9 @@ public:
         std::string number, unit;
         const std::string accepted = " (units: " + Names(units, N) + ")";
         if (text.empty() || !SplitQuantity(text, number, unit)) {
-            Fault(key, v, std::string("must be a number with its unit, such as \"") + units[0].name +
-                              "\"" + accepted);
+            Fault(key, v,
+                  std::string("must be a number with its unit, such as \"") + units[0].name + "\"" +
+                      accepted);
             return false;
         }
         if (unit.empty() && bareUnit != nullptr) unit = bareUnit;
@@ -136,7 +137,7 @@ void ReadSection(SectionReader& r, const std::vector<Material>& materials, Struc
     const toml::value* factor = r.Get("safety_factor");
     if (factor != nullptr) {
         const bool number = factor->is_integer() || factor->is_floating();
-        const double value = factor->is_integer()   ? static_cast<double>(factor->as_integer())
+        const double value = factor->is_integer()    ? static_cast<double>(factor->as_integer())
                              : factor->is_floating() ? factor->as_floating()
                                                      : 0;
         if (!number || !(value >= 1) || !std::isfinite(value))
@@ -184,8 +185,8 @@ bool ReadStructureSettings(const std::string& text, const std::string& fileName,
     }
     SectionReader reader(table, faults);
     for (const auto& entry : table.as_table()) {
-        static const char* const known[] = {"material",      "density",       "youngs_modulus",
-                                            "strength",      "shear_modulus", "safety_factor",
+        static const char* const known[] = {"material", "density",       "youngs_modulus",
+                                            "strength", "shear_modulus", "safety_factor",
                                             "nozzle"};
         bool ok = false;
         for (const char* k : known) ok = ok || entry.first == k;
@@ -214,7 +215,8 @@ bool LoadStructureSettings(const std::string& path, const std::string& materials
     if (!IsTomlProjectPath(path)) {
         problem = "structure: " + fileName +
                   " is a project text; the blade's material is given in the [structure] "
-                  "section of a TOML project file (skarvel convert " + fileName + " FILE.toml)";
+                  "section of a TOML project file (skarvel convert " +
+                  fileName + " FILE.toml)";
         return false;
     }
     std::string projectText;
