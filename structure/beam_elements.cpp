@@ -9,8 +9,8 @@ using Matrix4 = Eigen::Matrix4d;
 // Element matrices of an element of length L in (w1, w1', w2, w2').
 Matrix4 ElementStiffness(double ei, double L) {
     Matrix4 k;
-    k << 12, 6 * L, -12, 6 * L, 6 * L, 4 * L * L, -6 * L, 2 * L * L, -12, -6 * L, 12, -6 * L,
-        6 * L, 2 * L * L, -6 * L, 4 * L * L;
+    k << 12, 6 * L, -12, 6 * L, 6 * L, 4 * L * L, -6 * L, 2 * L * L, -12, -6 * L, 12, -6 * L, 6 * L,
+        2 * L * L, -6 * L, 4 * L * L;
     return k * (ei / (L * L * L));
 }
 
@@ -18,8 +18,8 @@ Matrix4 ElementStiffness(double ei, double L) {
 // mass systems", J. Struct. Div. ASCE 89, 1963).
 Matrix4 ElementMass(double m, double L) {
     Matrix4 k;
-    k << 156, 22 * L, 54, -13 * L, 22 * L, 4 * L * L, 13 * L, -3 * L * L, 54, 13 * L, 156,
-        -22 * L, -13 * L, -3 * L * L, -22 * L, 4 * L * L;
+    k << 156, 22 * L, 54, -13 * L, 22 * L, 4 * L * L, 13 * L, -3 * L * L, 54, 13 * L, 156, -22 * L,
+        -13 * L, -3 * L * L, -22 * L, 4 * L * L;
     return k * (m * L / 420);
 }
 

@@ -63,7 +63,8 @@ TEST(StructureSettings, BadInputNamesFieldValueAndRule) {
         const char* fault;
     } cases[] = {
         {"material = \"balsa\"\n",
-         "p.toml:4: structure.material = \"balsa\": unknown material; data/materials.csv holds PLA, "
+         "p.toml:4: structure.material = \"balsa\": unknown material; data/materials.csv holds "
+         "PLA, "
          "PETG"},
         {"material = \"PLA\"\ndensity = -5\n",
          "p.toml:5: structure.density = -5: must be positive"},

@@ -1,11 +1,12 @@
 #include "tools/cli/structure_report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "export/blade_sections.h"
@@ -29,11 +30,6 @@ nlohmann::json Number(double value) {
     return std::strtod(Format("%.7g", value).c_str(), nullptr);
 }
 
-struct Analysed {
-    int point = 0;  // from 1
-    PointStructure structure;
-};
-
 void PrintMaterial(std::ostream& out, const StructureSettings& s) {
     const Material& m = s.material;
     out << "\nStructure of one blade in " << m.name << " (density " << Format("%.0f", m.density)
@@ -44,7 +40,7 @@ void PrintMaterial(std::ostream& out, const StructureSettings& s) {
         << Format("%g", s.safetyFactor) << "\n";
 }
 
-void PrintPoint(std::ostream& out, const Analysed& a, int blades) {
+void PrintPoint(std::ostream& out, const PointStructureOf& a, int blades) {
     const PointStructure& p = a.structure;
     const double rev = p.rpm / 60;
     out << "Point " << a.point << ": " << Format("%.0f", p.rpm) << " rpm, blade angle "
@@ -69,11 +65,10 @@ void PrintPoint(std::ostream& out, const Analysed& a, int blades) {
         << " Hz\n";
 }
 
-void PrintCampbell(std::ostream& out, const Analysed& fastest, int blades) {
-    out << "Campbell table (the blade at point " << fastest.point << "'s blade angle; Hz):\n"
+void PrintCampbell(std::ostream& out, int point, const std::vector<CampbellRow>& campbell) {
+    out << "Campbell table (the blade at point " << point << "'s blade angle; Hz):\n"
         << "      rpm     flap      lag       1P       2P  blade passing\n";
-    for (const CampbellRow& row : CampbellTable(
-             fastest.structure, blades, kCampbellReach * fastest.structure.rpm, kCampbellRows)) {
+    for (const CampbellRow& row : campbell) {
         char line[120];
         std::snprintf(line, sizeof line, " %8.0f %8.1f %8.1f %8.1f %8.1f %14.1f\n", row.rpm,
                       row.flap, row.lag, row.once, row.twice, row.bladePassing);
@@ -170,36 +165,35 @@ nlohmann::json BladeJson(const StructureSettings& s, const BladePrintability& p,
     return j;
 }
 
-// Adds the structure to the job's JSON document and writes the stations'
-// CSV file.
-bool WriteStructureFiles(const JobResult& result, const std::vector<Analysed>& analysed,
-                         const nlohmann::json& blade, std::string& problem) {
+// Adds the structure (`structure`: StructureDocument) to the job's JSON
+// document and writes the stations' CSV file.
+bool WriteStructureFiles(const JobResult& result, const StructureRun& run,
+                         const nlohmann::json& structure, std::string& problem) {
     const std::string jsonPath = ResultFilePathsFor(result.page).json;
     nlohmann::json document;
     {
         std::ifstream in(jsonPath, std::ios::binary);
         document = nlohmann::json::parse(in, nullptr, false);
     }
-    if (document.is_discarded() || !document.contains("points") || !document["points"].is_array()) {
+    if (document.is_discarded() || !document.contains("points") || !document["points"].is_array() ||
+        document["points"].size() != structure["points"].size()) {
         problem = "cannot read the result file " + jsonPath;
         return false;
     }
+    for (std::size_t i = 0; i < structure["points"].size(); ++i)
+        document["points"][i]["structure"] = structure["points"][i];
+    document["structure"] = structure["structure"];
     const std::string csvPath = StructureCsvPath(result.page);
     std::ofstream csv(csvPath, std::ios::binary);
     for (std::size_t c = 0; c < std::size(kCsvColumns); ++c)
         csv << (c ? "," : "") << kCsvColumns[c];
     csv << "\n";
-    for (nlohmann::json& point : document["points"]) point["structure"] = nullptr;
-    for (const Analysed& a : analysed) {
-        if (a.point - 1 < static_cast<int>(document["points"].size()))
-            document["points"][a.point - 1]["structure"] = PointJson(a.structure);
+    for (const PointStructureOf& a : run.points)
         for (const StationStructure& s : a.structure.stations) {
             csv << a.point;
             for (double v : StationValues(s)) csv << "," << Format("%.7g", v);
             csv << "\n";
         }
-    }
-    document["structure"] = blade;
     csv.close();
     if (!csv) {
         problem = "cannot write " + csvPath;
@@ -240,8 +234,8 @@ bool AnalysedLoadsOf(const PointResult& point, const BladeGeometry& geometry,
     return !loads.x.empty();
 }
 
-bool ReportStructure(std::ostream& out, std::ostream& err, const JobResult& result,
-                     const StructureSettings& settings, std::string& problem) {
+bool ComputeStructure(const JobResult& result, const StructureSettings& settings, StructureRun& run,
+                      std::string& problem) {
     if (!result.hasGeometry) {
         problem = "structure: the result page " + result.page + " holds no blade geometry";
         return false;
@@ -252,39 +246,62 @@ bool ReportStructure(std::ostream& out, std::ostream& err, const JobResult& resu
         problem = "structure: the analysed blade cannot be built: " + unusable;
         return false;
     }
-    PrintMaterial(out, settings);
-    std::vector<Analysed> analysed;
+    run = StructureRun();
     for (std::size_t i = 0; i < result.points.size(); ++i) {
         const PointResult& p = result.points[i];
         AnalysedLoads loads;
+        if (!p.rpm || !AnalysedLoadsOf(p, blade, loads)) continue;
+        run.points.push_back({static_cast<int>(i + 1),
+                              AnalysePointStructure(blade, p.row.p.BETA, *p.rpm, loads, settings)});
+    }
+    if (!run.points.empty()) {
+        const PointStructureOf& fastest = *std::max_element(
+            run.points.begin(), run.points.end(),
+            [](const auto& a, const auto& b) { return a.structure.rpm < b.structure.rpm; });
+        run.campbellPoint = fastest.point;
+        run.campbell = CampbellTable(fastest.structure, blade.bladeCount,
+                                     kCampbellReach * fastest.structure.rpm, kCampbellRows);
+    }
+    run.printability = PrintabilityOfBlade(blade, settings);
+    return true;
+}
+
+nlohmann::json StructureDocument(const JobResult& result, const StructureSettings& settings,
+                                 const StructureRun& run) {
+    nlohmann::json document;
+    document["points"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < result.points.size(); ++i) document["points"].push_back(nullptr);
+    for (const PointStructureOf& a : run.points)
+        document["points"][a.point - 1] = PointJson(a.structure);
+    document["structure"] = BladeJson(settings, run.printability, run.campbell);
+    return document;
+}
+
+bool ReportStructure(std::ostream& out, std::ostream& err, const JobResult& result,
+                     const StructureSettings& settings, std::string& problem) {
+    StructureRun run;
+    if (!ComputeStructure(result, settings, run, problem)) return false;
+    const int blades = result.geometry.bladeCount;
+    PrintMaterial(out, settings);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
         const int number = static_cast<int>(i + 1);
-        if (!p.rpm || !AnalysedLoadsOf(p, blade, loads)) {
+        if (next >= run.points.size() || run.points[next].point != number) {
             out << "Point " << number << ": no radial loads on the page (skipped)\n";
             continue;
         }
-        Analysed a{number, AnalysePointStructure(blade, p.row.p.BETA, *p.rpm, loads, settings)};
-        PrintPoint(out, a, blade.bladeCount);
+        const PointStructureOf& a = run.points[next++];
+        PrintPoint(out, a, blades);
         for (const std::string& w : a.structure.warnings)
             err << "skarvel: warning: structure: point " << number << ": " << w << "\n";
-        analysed.push_back(std::move(a));
     }
-    std::vector<CampbellRow> campbell;
-    if (!analysed.empty()) {
-        const Analysed& fastest = *std::max_element(
-            analysed.begin(), analysed.end(),
-            [](const Analysed& a, const Analysed& b) { return a.structure.rpm < b.structure.rpm; });
-        PrintCampbell(out, fastest, blade.bladeCount);
-        campbell = CampbellTable(fastest.structure, blade.bladeCount,
-                                 kCampbellReach * fastest.structure.rpm, kCampbellRows);
-    }
-    const BladePrintability printability = PrintabilityOfBlade(blade, settings);
-    PrintPrintability(out, printability, settings);
-    for (const StationPrintability& st : printability.stations)
+    if (!run.campbell.empty()) PrintCampbell(out, run.campbellPoint, run.campbell);
+    PrintPrintability(out, run.printability, settings);
+    for (const StationPrintability& st : run.printability.stations)
         if (!st.problem.empty())
             err << "skarvel: warning: structure: print: r/R " << Format("%.3f", st.x) << ": "
                 << st.problem << "\n";
-    if (!WriteStructureFiles(result, analysed, BladeJson(settings, printability, campbell),
-                             problem))
+    if (!WriteStructureFiles(result, run, StructureDocument(result, settings, run), problem))
         return false;
     out << "Structure files (docs/STRUCTURE.md):\n"
         << "  stations   " << StructureCsvPath(result.page) << "\n"
