@@ -7,10 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
 #include "export/blade_sections.h"
+#include "tools/cli/job_summary.h"
 #include "tools/cli/result_files.h"
+#include "tools/cli/structure_page.h"
 
 namespace {
 
@@ -282,28 +285,35 @@ bool ReportStructure(std::ostream& out, std::ostream& err, const JobResult& resu
     StructureRun run;
     if (!ComputeStructure(result, settings, run, problem)) return false;
     const int blades = result.geometry.bladeCount;
-    PrintMaterial(out, settings);
+    std::ostringstream text;
+    std::vector<std::string> warnings;
+    PrintMaterial(text, settings);
     std::size_t next = 0;
     for (std::size_t i = 0; i < result.points.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         if (next >= run.points.size() || run.points[next].point != number) {
-            out << "Point " << number << ": no radial loads on the page (skipped)\n";
+            text << "Point " << number << ": no radial loads on the page (skipped)\n";
             continue;
         }
         const PointStructureOf& a = run.points[next++];
-        PrintPoint(out, a, blades);
+        PrintPoint(text, a, blades);
         for (const std::string& w : a.structure.warnings)
-            err << "skarvel: warning: structure: point " << number << ": " << w << "\n";
+            warnings.push_back("point " + std::to_string(number) + ": " + w);
     }
-    if (!run.campbell.empty()) PrintCampbell(out, run.campbellPoint, run.campbell);
-    PrintPrintability(out, run.printability, settings);
+    if (!run.campbell.empty()) PrintCampbell(text, run.campbellPoint, run.campbell);
+    PrintPrintability(text, run.printability, settings);
     for (const StationPrintability& st : run.printability.stations)
         if (!st.problem.empty())
-            err << "skarvel: warning: structure: print: r/R " << Format("%.3f", st.x) << ": "
-                << st.problem << "\n";
-    if (!WriteStructureFiles(result, run, StructureDocument(result, settings, run), problem))
+            warnings.push_back("print: r/R " + Format("%.3f", st.x) + ": " + st.problem);
+    out << text.str();
+    for (const std::string& w : warnings) err << "skarvel: warning: structure: " << w << "\n";
+    const std::string page = StructurePagePath(result.page);
+    if (!WriteStructureFiles(result, run, StructureDocument(result, settings, run), problem) ||
+        !WriteStructurePage(page, "Structure of " + result.page, text.str(), warnings, run,
+                            settings, problem))
         return false;
     out << "Structure files (docs/STRUCTURE.md):\n"
+        << "  page       " << FileAddress(page) << "\n"
         << "  stations   " << StructureCsvPath(result.page) << "\n"
         << "  whole      " << ResultFilePathsFor(result.page).json << " (\"structure\")\n";
     return true;
