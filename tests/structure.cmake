@@ -20,6 +20,7 @@ if(TARGET skarvel)
   set(SKARVEL_STRUCTURE_CASES
       "PrintedUavBlade|structure@@${SKARVEL_STRUCTURE_DIR}/uav_structure.toml|Structure of one blade in PETG.*Point 1: 6000 rpm.*\n  0.150 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+\n.*tip deflection [0-9.]+ mm forward with centrifugal stiffening.*first flap [0-9.]+ Hz, first lag [0-9.]+ Hz.*Campbell table.*one blade [0-9.]+ cm3, [0-9.]+ g.*page +file://[^\n]*/uav_structure.per.structure.html\n  stations +[^\n]*uav_structure.per.structure.csv|0"
       "UnknownMaterial|structure@@${SKARVEL_STRUCTURE_DIR}/balsa.toml|balsa.toml:[0-9]+: structure.material = \"balsa\": unknown material|2"
+      "CheckNamesTheUnknownMaterial|check@@${SKARVEL_STRUCTURE_DIR}/balsa.toml|balsa.toml:[0-9]+: structure.material = \"balsa\": unknown material.*\n1 fault|1"
       "ProjectTextHasNoMaterial|structure@@${SKARVEL_STRUCTURE_DIR}/trainer.prj|trainer.prj is a project text. the blade's material is given in the \\[structure\\] section|2")
   add_skarvel_cli_cases(Structure SKARVEL_STRUCTURE_CASES)
 endif()

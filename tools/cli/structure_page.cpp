@@ -77,7 +77,8 @@ void Chart(std::ostream& out, const char* yLabel, const std::vector<Series>& ser
             << "\" y2=\"" << py(limit) << "\" stroke=\"#c00\" stroke-dasharray=\"4 3\"/>\n";
     double legend = kTop + 14;
     for (const Series& s : series) {
-        out << "<polyline fill=\"none\" stroke=\"" << s.colour << "\" stroke-width=\"1.5\" points=\"";
+        out << "<polyline fill=\"none\" stroke=\"" << s.colour
+            << "\" stroke-width=\"1.5\" points=\"";
         for (std::size_t i = 0; i < s.x.size(); ++i)
             if (std::isfinite(s.y[i])) out << px(s.x[i]) << "," << py(s.y[i]) << " ";
         out << "\"/>\n<text x=\"" << kLeft + kWidth - 8 << "\" y=\"" << legend
@@ -122,14 +123,14 @@ bool WriteStructurePage(const std::string& path, const std::string& title,
                         const StructureRun& run, const StructureSettings& settings,
                         std::string& problem) {
     std::ostringstream page;
-    page << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
-         << Escaped(title) << "</title>\n<style>body{margin:0.79in;font-family:sans-serif}"
+    page << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escaped(title)
+         << "</title>\n<style>body{margin:0.79in;font-family:sans-serif}"
          << "pre{font-family:\"Courier New\",Courier,monospace;font-size:13px}"
-         << ".warning{color:#b00000}</style>\n</head>\n<body>\n<h1>" << Escaped(title)
-         << "</h1>\n";
+         << ".warning{color:#b00000}</style>\n</head>\n<body>\n<h1>" << Escaped(title) << "</h1>\n";
     if (!warnings.empty()) {
         page << "<h2>Warnings</h2>\n<ul>\n";
-        for (const std::string& w : warnings) page << "<li class=\"warning\">" << Escaped(w) << "</li>\n";
+        for (const std::string& w : warnings)
+            page << "<li class=\"warning\">" << Escaped(w) << "</li>\n";
         page << "</ul>\n";
     }
     page << "<h2>Stress and safety factor along the radius</h2>\n<p>Dashed: the safety factor "

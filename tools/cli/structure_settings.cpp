@@ -243,3 +243,19 @@ bool LoadStructureSettings(const std::string& path, const std::string& materials
     }
     return true;
 }
+
+void CheckStructureSection(const std::string& text, const std::string& fileName,
+                           const std::string& materialsPath, std::vector<ProjectFault>& faults) {
+    std::vector<Material> materials;
+    std::string problem;
+    if (!ReadMaterials(materialsPath, materials, problem)) {
+        ProjectFault f;
+        f.field = kSection;
+        f.rule = problem;
+        faults.push_back(f);
+        return;
+    }
+    StructureSettings settings;
+    bool present = false;
+    ReadStructureSettings(text, fileName, materials, settings, present, faults);
+}

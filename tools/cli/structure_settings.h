@@ -30,3 +30,9 @@ bool ReadStructureSettings(const std::string& text, const std::string& fileName,
 // file is no TOML project, has no [structure] section or a faulty one.
 bool LoadStructureSettings(const std::string& path, const std::string& materialsPath,
                            StructureSettings& settings, std::string& problem);
+
+// The faults of the [structure] section of the TOML text `text` (a file
+// that reads as a project without a fault), with the materials table at
+// `materialsPath`, added to `faults`: what `skarvel check` adds.
+void CheckStructureSection(const std::string& text, const std::string& fileName,
+                           const std::string& materialsPath, std::vector<ProjectFault>& faults);
