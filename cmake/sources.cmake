@@ -114,11 +114,28 @@ set(SKARVEL_NOISE_SOURCES
     noise/thickness_spectrum.cpp
     noise/tonal_noise.cpp)
 
+# Will the blade hold (stresses, deflection, frequencies, printability):
+# the driver's and the Python package's, like the export, whose sections it
+# reads.
+set(SKARVEL_STRUCTURE_SOURCES
+    structure/beam_deflection.cpp
+    structure/beam_elements.cpp
+    structure/beam_loads.cpp
+    structure/bending_stress.cpp
+    structure/blade_structure.cpp
+    structure/material.cpp
+    structure/natural_frequencies.cpp
+    structure/printability.cpp
+    structure/radial_loads.cpp
+    structure/section_properties.cpp)
+
 set(listed ${SKARVEL_ENGINE_SOURCES} ${SKARVEL_HOST_SOURCES} ${SKARVEL_POSIX_SOURCES}
-    ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES} ${SKARVEL_NOISE_SOURCES})
+    ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES} ${SKARVEL_NOISE_SOURCES}
+    ${SKARVEL_STRUCTURE_SOURCES})
 file(GLOB_RECURSE on_disk CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
      ${CMAKE_SOURCE_DIR}/design/*.cpp ${CMAKE_SOURCE_DIR}/compute/*.cpp
-     ${CMAKE_SOURCE_DIR}/export/*.cpp ${CMAKE_SOURCE_DIR}/noise/*.cpp)
+     ${CMAKE_SOURCE_DIR}/export/*.cpp ${CMAKE_SOURCE_DIR}/noise/*.cpp
+     ${CMAKE_SOURCE_DIR}/structure/*.cpp)
 foreach(source ${on_disk})
   if(NOT source IN_LIST listed)
     message(FATAL_ERROR "${source} is in no source list of cmake/sources.cmake")
@@ -136,3 +153,4 @@ list(TRANSFORM SKARVEL_POSIX_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_WINDOWS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_EXPORT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_NOISE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_STRUCTURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -30,6 +30,8 @@
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/session.h"
+#include "tools/cli/structure_report.h"
+#include "tools/cli/structure_settings.h"
 
 namespace py = pybind11;
 
@@ -243,6 +245,44 @@ py::dict PageNoise(const std::string& page, const std::vector<std::pair<double, 
     return out;
 }
 
+// The settings of the TOML text `settingsText` (a [structure] section) with
+// the materials table at `materialsPath`; raises ValueError naming every
+// fault (field, value and rule).
+StructureSettings SettingsOf(const std::string& settingsText, const std::string& materialsPath) {
+    std::vector<Material> materials;
+    std::string problem;
+    if (!ReadMaterials(materialsPath, materials, problem)) throw py::value_error(problem);
+    StructureSettings settings;
+    bool present = false;
+    std::vector<ProjectFault> faults;
+    if (ReadStructureSettings(settingsText, "structure", materials, settings, present, faults) &&
+        present)
+        return settings;
+    for (const ProjectFault& f : faults)
+        problem += (problem.empty() ? "" : "\n") + f.field + " = " + f.value + ": " + f.rule;
+    throw py::value_error(problem.empty() ? "no [structure] section" : problem);
+}
+
+// The structure of the blade of the performance page `page` (the settings
+// as SettingsOf takes them): the JSON text of {"points": [...],
+// "structure": {...}} (docs/RESULT_FILES.md); raises ValueError when the
+// page's blade cannot be analysed.
+std::string BladeStructure(const std::string& page, const std::string& settingsText,
+                           const std::string& materialsPath) {
+    const StructureSettings settings = SettingsOf(settingsText, materialsPath);
+    JobResult result;
+    StructureRun run;
+    std::string problem, json;
+    {
+        py::gil_scoped_release release;
+        if (ReadJobResult("performance", page, result, problem) &&
+            ComputeStructure(result, settings, run, problem))
+            json = StructureDocument(result, settings, run).dump();
+    }
+    if (json.empty()) throw py::value_error(problem);
+    return json;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -277,4 +317,15 @@ PYBIND11_MODULE(_native, m) {
     m.def("export_blade", &ExportBlade, py::arg("page"), py::arg("title"), py::arg("base"),
           py::arg("stack"), py::arg("left_hand"), py::arg("blade_angle"), py::arg("chord_points"),
           "Writes BASE.sections.txt, BASE.blade.stl and BASE.rotor.stl for the page's blade.");
+    m.def(
+        "check_structure",
+        [](const std::string& settings, const std::string& materialsPath) {
+            SettingsOf(settings, materialsPath);
+        },
+        py::arg("settings"), py::arg("materials_path"),
+        "Raises ValueError naming every fault of the [structure] settings.");
+    m.def("blade_structure", &BladeStructure, py::arg("page"), py::arg("settings"),
+          py::arg("materials_path"),
+          "The structure of a performance page's blade as JSON text, with the settings of a "
+          "[structure] section.");
 }

@@ -8,7 +8,7 @@
 # scheduler, pytest and tqdm for the Python package; toml11 and nlohmann
 # JSON, with which the driver reads project files and writes results;
 # xxHash, whose checksum covers the polar tables cached on disk, used from
-# its header only).
+# its header only; Eigen, header only, for the blade's natural frequencies).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
@@ -21,4 +21,4 @@ $SUDO apt-get install -y --no-install-recommends \
   admesh clang-format libocct-foundation-dev libocct-modeling-data-dev \
   libocct-modeling-algorithms-dev libocct-data-exchange-dev libtbb-dev \
   python3-dev python3-pybind11 pybind11-dev python3-numpy python3-distributed python3-pytest \
-  python3-tqdm libtoml11-dev nlohmann-json3-dev libxxhash-dev
+  python3-tqdm libtoml11-dev nlohmann-json3-dev libxxhash-dev libeigen3-dev

@@ -14,11 +14,11 @@ studies of many cases on Dask.
 """
 
 from .errors import JobError, ProjectError, SkarvelError
-from .jobs import analyse, design, export, map
+from .jobs import analyse, design, export, map, structure
 from .project import Project, root
 from .results import (Blade, Candidate, Condition, Design, Flags, Noise, Performance, Radial,
                       Sections, figure_of_merit)
 
-__all__ = ["analyse", "design", "map", "export", "Project", "root", "SkarvelError",
+__all__ = ["analyse", "design", "map", "export", "structure", "Project", "root", "SkarvelError",
            "ProjectError", "JobError", "Performance", "Condition", "Design", "Blade",
            "Candidate", "Flags", "Noise", "Radial", "Sections", "figure_of_merit"]

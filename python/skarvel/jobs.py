@@ -16,6 +16,7 @@ by default :func:`skarvel.root`. ``threads``: engine threads (0: the
 depend on it.
 """
 
+import json
 import math
 import os
 import shutil
@@ -339,5 +340,62 @@ def export(project, base, *, source="design", rotation="right", stack=0.25, blad
                                     int(chord_points))
     except ValueError as e:
         raise ProjectError("export", base, str(e)) from None
+    finally:
+        run.close()
+
+
+def _structure_value(value, unit):
+    """A value of the [structure] section: text as given (with its unit), a
+    number in ``unit``."""
+    if isinstance(value, str):
+        return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    return '"%r %s"' % (float(value), unit)
+
+
+def structure(blade, material="PETG", *, density=None, youngs_modulus=None, strength=None,
+              shear_modulus=None, safety_factor=2, nozzle="0.4 mm", points=None, workdir=None,
+              root=None, threads=0):
+    """Will the blade hold, as ``skarvel structure`` reports it: analyses
+    the blade of project ``blade`` at ``points`` (as :func:`analyse`) and
+    answers ``{"points": [...], "structure": {...}}`` with the fields of the
+    result files' ``structure`` entries (docs/RESULT_FILES.md): per point the
+    stations' stresses and safety factors, the tip deflection, the twist
+    and the frequencies; for the blade its material, mass, printability and
+    Campbell table. ``material`` names a row of data/materials.csv (None:
+    give ``density``, ``youngs_modulus`` and ``strength``); values are text
+    with units ("2 GPa") or numbers in SI units (kg/m^3, Pa, m).
+
+    >>> p = Project.load(os.path.join(default_root(), "examples", "ga_performance.prj"))
+    >>> s = structure(p, "Al7075-T6")
+    >>> s["structure"]["material"]["name"], s["points"][0]["safety_factor_min"] > 1
+    ('Al7075-T6', True)
+    """
+    lines = ["[structure]"]
+    if material is not None:
+        lines.append("material = " + _structure_value(str(material), ""))
+    for key, value, unit in (("density", density, "kg/m^3"), ("youngs_modulus", youngs_modulus, "Pa"),
+                             ("strength", strength, "Pa"), ("shear_modulus", shear_modulus, "Pa"),
+                             ("nozzle", nozzle, "m")):
+        if value is not None:
+            lines.append(key + " = " + _structure_value(value, unit))
+    if isinstance(safety_factor, bool) or not isinstance(safety_factor, (int, float)):
+        raise ProjectError("safety_factor", safety_factor, "must be a number of at least 1")
+    lines.append("safety_factor = %r" % float(safety_factor))
+    settings = "\n".join(lines) + "\n"
+    project = _with_points(blade, "performance", points)
+    root = os.path.abspath(root or default_root())
+    materials = os.path.join(root, "data", "materials.csv")
+    try:
+        _native.check_structure(settings, materials)  # before the run
+    except ValueError as e:
+        raise ProjectError("structure", settings.strip(), str(e)) from None
+    check(project, "performance", root)
+    _check_geometry(project)
+    _check_points(project, "performance")
+    run = _Run(project, PERFORMANCE, workdir, root, threads)
+    try:
+        return json.loads(_native.blade_structure(run.base + ".per.html", settings, materials))
+    except ValueError as e:
+        raise ProjectError("structure", settings.strip(), str(e)) from None
     finally:
         run.close()

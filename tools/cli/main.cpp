@@ -39,6 +39,8 @@
 #include "tools/cli/result_files.h"
 #include "tools/cli/session.h"
 #include "tools/cli/step_module.h"
+#include "tools/cli/structure_report.h"
+#include "tools/cli/structure_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -309,6 +311,29 @@ int RunMapSpeed(Session& session, const CliOptions& options) {
     return RunMap(session, options, 55, "the constant-speed map");
 }
 
+// The performance run of the blade (as `performance` runs it) and the
+// blade's structure at its points, with the material of the project's
+// [structure] section (read first, so that a faulty one stops before the
+// run). The materials table is data/materials.csv below the root, the
+// working directory here.
+int RunStructure(Session& session, const CliOptions& options) {
+    StructureSettings settings;
+    std::string problem;
+    if (!LoadStructureSettings(ProjectPath(options), "data/materials.csv", settings, problem)) {
+        std::cerr << "skarvel: " << problem << "\n";
+        return kUsage;
+    }
+    const platform::DirectoryLock lock(WorkingDirectory(options));
+    const int status = RunPerformance(session, options);
+    if (status != kSuccess) return status;
+    JobResult result;
+    const std::string page = BasePath(ProjectPath(options)) + ".per.html";
+    if (!ReadJobResult("performance", page, result, problem) ||
+        !ReportStructure(std::cout, std::cerr, result, settings, problem))
+        return Fail(session, problem);
+    return kSuccess;
+}
+
 // Runs the job that analyses the blade to export (the design, or the
 // performance run of the project's geometry) and exports the blade its
 // result page lists.
@@ -438,6 +463,15 @@ const CliCommand kCliCommands[] = {
      "      --chord-points N        N chord intervals per side of a section (60)\n"
      "      --output BASE           other path and base name of the files",
      1, RunExport},
+    {"structure", "structure PROJECT_FILE [--geometry-from-design] [--geometry-activity-factor]",
+     "will the blade hold: the performance run, then per operating point the blade's\n"
+     "      centrifugal pull, bending moments, stresses and safety factor per station,\n"
+     "      its tip deflection and twist, its first flap and lag frequencies against\n"
+     "      1P, 2P and blade passing (and a Campbell table), and whether it can be\n"
+     "      printed; the material comes from the [structure] section of a TOML project\n"
+     "      file (docs/STRUCTURE.md); adds BASE.per.structure.csv and \"structure\"\n"
+     "      to BASE.per.json",
+     1, RunStructure},
     {"study", "study STUDY_FILE [--scheduler ADDRESS] [--workers N] [--quiet]",
      "run a design study: every case of STUDY_FILE (TOML: a base project, a job and a\n"
      "      grid or list of variations) as a Dask task, on a local cluster or on the\n"

@@ -10,6 +10,7 @@
 #include "tools/cli/project_templates.h"
 #include "tools/cli/project_text.h"
 #include "tools/cli/session.h"
+#include "tools/cli/structure_settings.h"
 #include "tools/cli/unit_text.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,8 @@ int RunCheck(const std::vector<std::string>& operands, const std::string& root, 
     std::vector<ProjectFault> faults;
     if (IsTomlProjectPath(path)) {
         ReadTomlProject(text, operands[0], values, options, faults);
+        if (faults.empty())
+            CheckStructureSection(text, operands[0], root + "/data/materials.csv", faults);
     } else {
         std::string problem;
         if (!ReadProjectText(text, values, problem)) {

@@ -736,7 +736,9 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
 
 void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
                   ProjectFileOptions& options) {
-    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map", "noise"});
+    // [structure] is read by the structure command (tools/cli/structure_settings.h).
+    r.OnlyKnown(&root, "",
+                {"version", "propeller", "design", "performance", "map", "noise", "structure"});
     r.Text(&root, "", "version", v.version, false);
     const toml::value* propeller = r.Table(&root, "propeller", "propeller");
     BasicContext context;
