@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string>
 
+#include "cli/job_results.h"
+#include "cli/point_noise.h"
 #include "compute/driver/proprun.h"
 #include "tests/synthetic_polar.h"
-#include "tools/cli/job_results.h"
-#include "tools/cli/point_noise.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // skarvel._native: the library's job road for the Python package. A job is
-// the driver's conversation (tools/cli/session.*): SETUP_DLL, SET_PROJECT,
+// the driver's conversation (cli/session.*): SETUP_DLL, SET_PROJECT,
 // SETUP_PROJECT, the job command, the log, TERMINATE; the readers are those
 // of the library and the driver. The Python side (python/skarvel/) builds
 // the project files and turns the answers into results and exceptions.
@@ -18,6 +18,13 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/export_command.h"
+#include "cli/job_results.h"
+#include "cli/job_summary.h"
+#include "cli/project_file.h"
+#include "cli/session.h"
+#include "cli/structure_report.h"
+#include "cli/structure_settings.h"
 #include "compute/threads/engine_threads.h"
 #include "design/platform/platform.h"
 #include "design/results/result_rows.h"
@@ -25,13 +32,6 @@
 #include "export/blade_sections.h"
 #include "export/report_geometry.h"
 #include "noise/noise_checks.h"
-#include "tools/cli/export_command.h"
-#include "tools/cli/job_results.h"
-#include "tools/cli/job_summary.h"
-#include "tools/cli/project_file.h"
-#include "tools/cli/session.h"
-#include "tools/cli/structure_report.h"
-#include "tools/cli/structure_settings.h"
 
 namespace py = pybind11;
 

@@ -38,7 +38,8 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # The libraries whose object files --objects reads.
-LIBRARY_TARGETS = ("skarvel_objects", "skarvel_export", "skarvel_noise", "skarvel_structure")
+LIBRARY_TARGETS = ("skarvel_objects", "skarvel_export", "skarvel_noise", "skarvel_structure",
+                   "skarvel_cli")
 
 
 class Layers:

@@ -2,7 +2,7 @@
 // readers find their numbers by. Each is written by one writer and looked
 // for by the result scanners (design/getperf.*, design/jobs/ranking.*,
 // design/createfi.*, design/results/result_rows.*), the command-line driver's
-// summaries (tools/cli/job_summary.*) and the tests; all of them take the
+// summaries (cli/job_summary.*) and the tests; all of them take the
 // text from here, so that a writer and its readers cannot drift apart.
 //
 // The texts are part of the files' format: the front end and stored results

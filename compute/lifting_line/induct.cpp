@@ -68,7 +68,7 @@ InductionPair BladeNormal(float p, const VortexPitch& v, float B, int nblade) {
 // (tangential, outside, p < 1), plus the exponentially small
 // terms e^-q of the discrete helices, q = B |1/p - 1| / tan(beta), with the
 // taper 1 - tan(beta) / (2 B p); good to 1 % + 5e-5 only away from p = 1
-// (|p - 1| >= 0.4; tests/induction_reference_test).
+// (|p - 1| >= 0.4; tests/compute/lifting_line/induction_reference_test).
 InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
     InductionPair r;
     const float u = v.tanBeta;
@@ -96,7 +96,7 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
 // The second-order term F = k^2 / (2 B A1^3) ln(1 + 1/E) is the engine's
 // own, not Wrench's, and its sign is opposite to the exact factors' (see
 // below); kept bit for bit. Good to 10 % of the factor + 0.02 for B >= 2
-// against a Biot-Savart integration (tests/induction_reference_test).
+// against a Biot-Savart integration (tests/compute/lifting_line/induction_reference_test).
 // The general asymptotic form of the induction factors, for a batch of
 // pairs: every pair undergoes the single-precision operations of the
 // one-pair form in their order, so each pair's factors are those it has

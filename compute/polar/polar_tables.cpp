@@ -477,9 +477,10 @@ int RecordKeyStatus(std::ostream& out, bool shortRead, int set, const float (&ke
 // finite (drag) makes the file corrupt. `record` is the record in the
 // buffer, or null where its rows are taken from the file. Returns 0, or 4
 // with the message in `out`.
-int ReadRecordByRows(std::ostream& out, RBinaryFile& file, int set, const unsigned char* record, int32_t nalpha,
-                     int32_t nmach, std::size_t rowBytes, float* values, std::size_t angleStride,
-                     std::size_t machStride, const float (&expected)[3], int32_t* checksum) {
+int ReadRecordByRows(std::ostream& out, RBinaryFile& file, int set, const unsigned char* record,
+                     int32_t nalpha, int32_t nmach, std::size_t rowBytes, float* values,
+                     std::size_t angleStride, std::size_t machStride, const float (&expected)[3],
+                     int32_t* checksum) {
     auto valid = [set](float value) {
         return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
     };

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/job_results.h"
+#include "cli/project_text.h"
+#include "cli/project_toml.h"
+#include "cli/result_files.h"
+#include "cli/session.h"
 #include "tests/fuzz/fuzz_scratch.h"
-#include "tools/cli/job_results.h"
-#include "tools/cli/project_text.h"
-#include "tools/cli/project_toml.h"
-#include "tools/cli/result_files.h"
-#include "tools/cli/session.h"
 
 namespace {
 

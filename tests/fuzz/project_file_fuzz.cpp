@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/project_text.h"
-#include "tools/cli/project_toml.h"
+#include "cli/project_text.h"
+#include "cli/project_toml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

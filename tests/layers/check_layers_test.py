@@ -81,20 +81,25 @@ class CheckLayers(unittest.TestCase):
                 self.assertIn(fault, out)
 
 
-    def test_project_layers_refuse_the_analysis_using_the_driver(self):
+    def test_project_layers_refuse_the_analysis_using_either_driver(self):
         # The ranks of the project's own layers file: the performance
         # analysis and the blade geometry sit below the engine driver.
         with open(REAL_LAYERS, encoding="utf-8") as f:
             layers = f.read()
-        for planted in ("compute/analysis/wake_solve.cpp", "compute/geometry/station_chords.cpp"):
-            with self.subTest(planted):
+        # Above everything, the command-line driver (cli/).
+        cases = [(planted, used)
+                 for planted in ("compute/analysis/wake_solve.cpp",
+                                 "compute/geometry/station_chords.cpp")
+                 for used in ("compute/driver/proprun", "cli/job_results")]
+        for planted, used in cases:
+            with self.subTest(planted=planted, used=used):
                 status, out = check({
-                    planted: '#include "compute/driver/proprun.h"\n',
-                    "compute/driver/proprun.h": "#pragma once\n",
+                    planted: '#include "%s.h"\n' % used,
+                    used + ".h": "#pragma once\n",
                 }, layers)
                 self.assertEqual(status, 1, out)
                 self.assertIn("includes a higher layer: " + planted[:-4], out)
-                self.assertIn("-> compute/driver/proprun (compute/driver)", out)
+                self.assertIn("-> %s (%s)" % (used, os.path.dirname(used)), out)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ camber (fraction of chord), camber position and thickness-to-chord ratio.
 
 The blade export (export/section_shape.cpp) builds its sections from the
 same formulas and constants, so that an exported blade has the sections
-the database describes; tests/section_shape_test.cpp compares the two."""
+the database describes; tests/export/section_shape_test.cpp compares the two."""
 import math
 
 CAMBER_POSITION = 0.4  # maximum camber at 40 % chord
