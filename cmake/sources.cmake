@@ -10,6 +10,7 @@ set(SKARVEL_ENGINE_SOURCES
     compute/base/deck_reader.cpp
     compute/base/engine_state.cpp
     compute/base/html_text.cpp
+    compute/base/polar_path.cpp
     compute/base/report_format.cpp
     compute/numerics/gauss_rule.cpp
     compute/numerics/interpolate.cpp

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/base/engine_constants.h"
+#include "compute/base/polar_path.h"
 #include "design/base/cell_number.h"
 #include "design/base/operation_trace.h"
 #include "design/desutil.h"
@@ -43,9 +44,7 @@ std::string UnitLabel(const TEnumPair* list, int size, int index) {
 // read. A relative path is taken from the installation root when one is
 // known, as the driver and the front end run the engine from there.
 std::string PolarFileProblem(const std::string& path, const std::string& root) {
-    std::string full = path;
-    if (!path.empty() && path[0] != '/' && !root.empty())
-        full = root + (root.back() == '/' ? "" : "/") + path;
+    const std::string full = ResolvedPolarPath(path, root);
     const std::string named = full == path ? path : path + " (taken as " + full + ")";
     std::FILE* file = std::fopen(full.c_str(), "rb");
     if (file == nullptr)
