@@ -14,7 +14,10 @@ if(TARGET skarvel)
       "map_advance_ratios|<2500 30 140 12 0.02 0.10 5 0 0>|<2500 30 140 41 0.02 0.10 5 0 0>"
       "map_loads|<100 2000 2700 8 0.02 0.08 4 5000 0>|<100 2000 2700 8 0.02 0.08 100 5000 0>"
       "rpm_overflow|<40    2400  0     0  150  1>|<40    2147483648  0     0  150  1>"
-      "speed_beyond|<115   2550  7500  0  110  1>|<115   2550000  7500  0  110  1>")
+      "speed_beyond|<115   2550  7500  0  110  1>|<115   2550000  7500  0  110  1>"
+      "camber_impossible|<0.45   0.080  0.035 0.12  30.5  0.0>|<0.45   0.080  3.3 0.12  30.5  0.0>"
+      "camber_off_grid|<0.45   0.080  0.035 0.12  30.5  0.0>|<0.45   0.080  0.3 0.12  30.5  0.0>"
+      "thickness_off_grid|<0.45   0.080  0.035 0.12  30.5  0.0>|<0.45   0.080  0.035 0.9  30.5  0.0>")
   foreach(planted ${SKARVEL_PLANTED})
     string(REPLACE "|" ";" fields "${planted}")
     list(GET fields 0 name)
@@ -42,6 +45,15 @@ if(TARGET skarvel)
        "[map.constant_rpm]\nrpm = 6000\nspeed = [\"10 m/s\", \"25 m/s\"]\nadvance_ratios = 4\n"
        "ct = [0.02, 0.06]\nloads = 120\n")
 
+  # A 0.45 m three-bladed propeller designed for 100 W at 6000 RPM: its
+  # sections at r/R 0.6 and beyond come out thicker than the polar database
+  # has stall data for at their Reynolds number.
+  file(WRITE ${SKARVEL_INPUTS_DIR}/thin_data.toml
+       "[propeller]\ndiameter = \"0.45 m\"\nhub_ratio = 0.2\nmin_thickness = \"1.5 mm\"\n"
+       "activity_factor = 100\nblades = 3\n\n[[design.point]]\nspeed = \"20 m/s\"\n"
+       "rpm = 6000\naltitude = \"500 m\"\npower = \"100 W\"\n\n[[design.point]]\n"
+       "speed = \"14 m/s\"\nrpm = 6500\naltitude = \"100 m\"\npower = \"100 W\"\nweight = 2\n")
+
   set(extra "line 64: the blade geometry record 2 \"0.3    0.072  0.5  0.030 0.18  38.5  0.0\" has 7 words, the table takes 6")
   set(empty "line 65: the blade geometry record 3 \"\" has 0 words, the table takes 6")
   set(atmosphere "line 8: the design basic data's atmosphere \"1.5\": must be 0 \\(standard atmosphere\\) or 1 \\(given gas properties\\)")
@@ -65,12 +77,29 @@ if(TARGET skarvel)
       "CheckRefusesATurningSpeedNoPropellerReaches|check@@${I}/rpm_overflow.prj|performance: refused by the library.*${mach}|1"
       "PerformanceRefusesATurningSpeedNoPropellerReaches|performance@@${I}/rpm_overflow.prj|${mach}|1"
       "PerformanceRefusesAnRpmInTheWrongUnit|performance@@${I}/speed_beyond.prj|${beyond}|1"
+      "CheckRefusesAnImpossibleCamber|check@@${I}/camber_impossible.prj|performance: refused by the library.*Geometry row 3: camber = 3.3: must be at least 0 and below 1|1"
+      "PerformanceRefusesAnImpossibleCamber|performance@@${I}/camber_impossible.prj|Geometry row 3: camber = 3.3: must be at least 0 and below 1|1"
+      "PerformanceWarnsOfACamberBeyondTheDatabase|performance@@${I}/camber_off_grid.prj|Warnings: 3 .*skarvel: warning: point 1 \\(J = 0.274\\): 2 stations beyond the polar database \\(looked up at its edge\\): camber above 0.060 at r/r 0.317, 0.447|0"
+      "PerformanceWarnsOfAThicknessBeyondTheDatabase|performance@@${I}/thickness_off_grid.prj|Warnings: 3 .*point 3 \\(J = 0.740\\): 1 stations beyond the polar database \\(looked up at its edge\\): t/c above 0.400 at r/r 0.447|0"
+      "DesignNamesTheStationWithoutStallData|design@@${I}/thin_data.toml|GENERATE_DESIGN called.\n[^\n]*run_exe at line:135\n[^\n]*\n[^\n]*\n  WARNING: no stall lift coefficient at station 7 \\(r/R 0.7035\\), t/c 0.338781, camber 0.0407841, Reynolds number 41272.5, design lift coefficient 0.342: this and later stations not computed. thinner section.*Design geometry 0 has no section from station 7 on|1"
       "CheckReadiesAMapOfTheDesignedBlade|check@@${I}/designed_map.toml|map-rpm: ready \\(constant RPM, the designed blade\\)|0"
       "MapOfTheDesignedBlade|map-rpm@@${I}/designed_map.toml|Map of 12 points \\(4 advance ratios x 3 loads\\).*designed_map.map.json|0")
   add_skarvel_cli_cases(ProjectInputs SKARVEL_INPUTS_CASES)
+  # The JSON names each point's warnings.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME ProjectInputs.JsonNamesTheStationsBeyondTheDatabase
+             COMMAND ${Python3_EXECUTABLE} -c
+                     "import json, sys; w = json.load(open(sys.argv[1]))['points'][0]['warnings']; assert w == ['2 stations beyond the polar database (looked up at its edge): camber above 0.060 at r/r 0.317, 0.447'], w"
+                     ${I}/camber_off_grid.per.json)
+    set_tests_properties(ProjectInputs.JsonNamesTheStationsBeyondTheDatabase PROPERTIES
+                         DEPENDS ProjectInputs.PerformanceWarnsOfACamberBeyondTheDatabase
+                         FIXTURES_REQUIRED camber_off_grid)
+    set_tests_properties(ProjectInputs.PerformanceWarnsOfACamberBeyondTheDatabase PROPERTIES
+                         FIXTURES_SETUP camber_off_grid)
+  endif()
 
   # Every template and every example runs every job it names, plausibly.
-  find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     add_test(NAME ProjectInputs.TemplatesAndExamplesArePlausible
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/plausible_projects.py

@@ -26,6 +26,30 @@ namespace {
 
 constexpr const char* kSource = "../../design/desutil";
 
+// The design report writes a station whose section the engine could not
+// compute (no stall limit in the polar database) as 999 in every column.
+// Such a candidate is no blade: smoothing would turn it into a disordered
+// geometry that fails later for no visible reason. The engine's warning,
+// quoted above in the log, names the station's Reynolds number, lift
+// coefficient and what to change.
+constexpr float kStationNotComputed = 999.0f;
+
+void RefuseIncompleteCandidate(int handle, int candidate, const Propeller_geom* stations,
+                               int count) {
+    for (int s = 0; s < count; ++s) {
+        if (stations[s].chordRatio != kStationNotComputed &&
+            stations[s].radius != kStationNotComputed)
+            continue;
+        const std::string message =
+            kCandidateNamePrefix + std::to_string(candidate) + " has no section from station " +
+            std::to_string(s + 1) +
+            " on: the polar database gave it no stall lift coefficient (the engine's warning "
+            "above names the station's Reynolds number and lift coefficient and what to change)";
+        MessageBoxFyi(handle, message.c_str(), "Design geometry incomplete", 0, kSource, __LINE__);
+        throw MyExceptionTypes(8);
+    }
+}
+
 // Clears a builder's pointer to a job object when the job ends, however it
 // ends; the object itself is owned by a unique_ptr of the job.
 template <typename T>
@@ -159,6 +183,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         for (int i = 0; reader->notFound == 0 && i < n; ++i) {
             reader->Get_Geometry(raw[i], nGeomStations);
             if (reader->notFound != 0) break;
+            RefuseIncompleteCandidate(windowHandle, i, raw[i], nGeomStations);
             if (!fit.fit_data(i)) {
                 const std::string message = kCandidateNamePrefix + std::to_string(i) +
                                             " could not be smoothed (" +

@@ -202,6 +202,17 @@ int BuildPerformanceFile::Geometry() {
                           __LINE__);
             return 0;
         }
+        // Camber is a fraction of the chord: a value of 1 or more (3.3,
+        // 1e5) or below 0 is no section, whatever the polar database holds.
+        if (!(v[GEOMETRY_CAMBER] >= 0 && v[GEOMETRY_CAMBER] < 1)) {
+            const std::string message =
+                "Geometry row " + std::to_string(i + 1) + ": " + kColumnNames[GEOMETRY_CAMBER] +
+                " = " + Propeller_Geom_Buffer[GEOMETRY_CAMBER][i].str() +
+                ": must be at least 0 and below 1 (a fraction of the chord)";
+            MessageBoxFyi(windowHandle, message.c_str(), "Invalid project data", 0, kSource,
+                          __LINE__);
+            return 0;
+        }
     }
     if (!(GeometryStations[0].radius > 0)) {
         const std::string message =

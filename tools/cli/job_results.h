@@ -35,6 +35,8 @@ struct PointResult {
     std::optional<double> efficiency;     // none at J = 0
     std::optional<double> figureOfMerit;  // CT^1.5 / (CP sqrt(pi/2)), CT > 0 and CP > 0
     std::optional<double> torqueNm, tipMach, reynolds75;
+    // The point's warnings as the driver prints them ("stalled stations").
+    std::vector<std::string> warnings;
 };
 
 struct JobResult {

@@ -2,23 +2,29 @@
 
 namespace {
 
-constexpr const char* kHead =
-    R"(# skarvel project file. Every field is described in docs/PROJECT_FILE.md.
-# Values with units are text: a number, a blank and the unit ("0.5 m").
-# Check it with `skarvel check FILE`; run it with `skarvel JOB FILE`.
+// The head of every template: what the file is, then the basic data of a
+// propeller of `title`, `diameter`, `hubRatio` and `minThickness`.
+std::string Head(const std::string& title, const std::string& project, const std::string& diameter,
+                 const std::string& hubRatio, const std::string& minThickness) {
+    auto field = [](const std::string& assignment, const char* comment) {
+        return assignment + std::string(assignment.size() < 32 ? 32 - assignment.size() : 1, ' ') +
+               "# " + comment + "\n";
+    };
+    return "# skarvel project file. Every field is described in docs/PROJECT_FILE.md.\n"
+           "# Values with units are text: a number, a blank and the unit (\"0.5 m\").\n"
+           "# Check it with `skarvel check FILE`; run it with `skarvel JOB FILE`.\n\n"
+           "[propeller]\ntitle = \"" +
+           title + "\"\ndesigner = \"\"\nproject = \"" + project +
+           "\"\npolar_database = \"data/naca4_polars.bin\"   # relative to the installation "
+           "root\n" +
+           field("diameter = \"" + diameter + "\"", "tip diameter: m, cm, mm, in, ft") +
+           field("hub_ratio = " + hubRatio, "hub diameter / tip diameter, between 0 and 0.5") +
+           field("min_thickness = \"" + minThickness + "\"", "thinnest blade section allowed") +
+           field("activity_factor = 100", "blade area measure, at least 20") + "blades = 2\n" +
+           field("resolution = \"normal\"", "coarse, normal or fine");
+}
 
-[propeller]
-title = "UAV propeller"
-designer = ""
-project = "uav"
-polar_database = "data/naca4_polars.bin"   # relative to the installation root
-diameter = "0.5 m"              # tip diameter: m, cm, mm, in, ft
-hub_ratio = 0.2                 # hub diameter / tip diameter, between 0 and 0.5
-min_thickness = "1.5 mm"        # thinnest blade section allowed
-activity_factor = 100           # blade area measure, at least 20
-blades = 2
-resolution = "normal"           # coarse, normal or fine
-)";
+std::string UavHead() { return Head("UAV propeller", "uav", "0.5 m", "0.2", "1.5 mm"); }
 
 constexpr const char* kDesign = R"(
 # The design job (skarvel design FILE) makes one blade per design point and
@@ -93,23 +99,7 @@ power = "900 W"
 // A rotor for hover: designed for a static point and a forward-flight
 // point, its radial table keeping the root thick and lightly loaded, and
 // the designed blade analysed at static points.
-constexpr const char* kHover =
-    R"(# skarvel project file. Every field is described in docs/PROJECT_FILE.md.
-# Values with units are text: a number, a blank and the unit ("0.4 m").
-# Check it with `skarvel check FILE`; run it with `skarvel JOB FILE`.
-
-[propeller]
-title = "Multirotor rotor"
-designer = ""
-project = "rotor"
-polar_database = "data/naca4_polars.bin"   # relative to the installation root
-diameter = "0.4 m"              # tip diameter: m, cm, mm, in, ft
-hub_ratio = 0.12                # hub diameter / tip diameter, between 0 and 0.5
-min_thickness = "1 mm"          # thinnest blade section allowed
-activity_factor = 100           # blade area measure, at least 20
-blades = 2
-resolution = "normal"           # coarse, normal or fine
-
+constexpr const char* kHover = R"(
 # The design job (skarvel design FILE): one blade per design point, ranked
 # over both; a static point (speed 0) is rated by its figure of merit.
 [design]
@@ -191,9 +181,9 @@ const std::vector<std::string>& ProjectTemplateKinds() {
 }
 
 std::string ProjectTemplate(const std::string& kind) {
-    if (kind == "design") return std::string(kHead) + kDesign;
-    if (kind == "performance") return std::string(kHead) + kBlade + kPerformancePoints;
-    if (kind == "map") return std::string(kHead) + kBlade + kMaps;
-    if (kind == "hover") return kHover;
+    if (kind == "design") return UavHead() + kDesign;
+    if (kind == "performance") return UavHead() + kBlade + kPerformancePoints;
+    if (kind == "map") return UavHead() + kBlade + kMaps;
+    if (kind == "hover") return Head("Multirotor rotor", "rotor", "0.4 m", "0.12", "1 mm") + kHover;
     return "";
 }

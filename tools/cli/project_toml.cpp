@@ -634,6 +634,9 @@ void ReadRadialRows(Reader& r, const std::vector<const toml::value*>& rows, cons
                 lastRadius = value;
             } else if ((name == "chord_D" || name == "t_c" || name == "t_D") && !(value > 0)) {
                 r.Fault(Reader::Path(rowPath, name), at, "must be greater than 0");
+            } else if (name == "camber" && !(value >= 0 && value < 1)) {
+                r.Fault(Reader::Path(rowPath, name), at,
+                        "must be at least 0 and below 1 (a fraction of the chord)");
             }
         }
         out.push_back(row);

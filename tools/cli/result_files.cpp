@@ -190,6 +190,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
         for (std::size_t c = 0; c < values.size(); ++c)
             point[kPointColumns[c].json] = Json(values[c]);
         point["point"] = number;
+        point["warnings"] = p.warnings;
         point["radial"] = nlohmann::json::array();
         for (const RadialStation& s : p.radial) {
             const auto r = RadialValues(s, number);
