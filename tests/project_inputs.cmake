@@ -74,7 +74,7 @@ if(TARGET skarvel)
       "MapRefusesTooManyAdvanceRatios|map-rpm@@${I}/map_advance_ratios.prj|${ratios}|1"
       "CheckRefusesAMapOfTooManyLoads|check@@${I}/map_loads.prj|${loads}|1"
       "TomlMapOfTooManyLoads|check@@${I}/toml_map_loads.toml|toml_map_loads.toml:[0-9]+: map.constant_rpm.loads = 120: must be a whole number from 1 to 99|1"
-      "CheckRefusesATurningSpeedNoPropellerReaches|check@@${I}/rpm_overflow.prj|performance: refused by the library.*${mach}|1"
+      "CheckRefusesATurningSpeedNoPropellerReaches|check@@${I}/rpm_overflow.prj|rpm_overflow.prj: the library refuses 1 of the 4 jobs the file names \\(its notices below\\)\n.*performance: refused by the library.*${mach}|1"
       "PerformanceRefusesATurningSpeedNoPropellerReaches|performance@@${I}/rpm_overflow.prj|${mach}|1"
       "PerformanceRefusesAnRpmInTheWrongUnit|performance@@${I}/speed_beyond.prj|${beyond}|1"
       "CheckRefusesAnImpossibleCamber|check@@${I}/camber_impossible.prj|performance: refused by the library.*Geometry row 3: camber = 3.3: must be at least 0 and below 1|1"

@@ -177,13 +177,22 @@ int RunCheck(const std::vector<std::string>& operands, const std::string& root, 
          designedBlade || StateValue(state, "EnablePerfMapComp") == 1,
          options.geometryFromDesign ? "constant speed, the designed blade" : "constant speed"},
     };
-    int refused = 0;
-    out << operands[0] << ": no faults in the file\n";
+    // A job the library refuses is a fault of the project, though not of
+    // the file's text: the first line says so rather than "no faults".
+    int asked = 0, refused = 0;
+    for (const Job& job : jobs) {
+        asked += job.asked;
+        refused += job.asked && !job.ready;
+    }
+    if (refused == 0)
+        out << operands[0] << ": no faults in the file\n";
+    else
+        out << operands[0] << ": the library refuses " << refused << " of the " << asked
+            << (asked == 1 ? " job" : " jobs") << " the file names (its notices below)\n";
     for (const Job& job : jobs) {
         if (!job.asked) continue;
         out << "  " << job.name << ": " << (job.ready ? "ready" : "refused by the library") << " ("
             << job.detail << ")\n";
-        if (!job.ready) ++refused;
     }
     for (const std::string& n : notices) out << "  library notice: " << n << "\n";
     return refused == 0 ? kSuccess : kFaults;
