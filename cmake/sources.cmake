@@ -37,13 +37,22 @@ set(SKARVEL_ENGINE_SOURCES
     compute/lifting_line/loading_integrals.cpp
     compute/lifting_line/momentum_inflow.cpp
     compute/lifting_line/prescribed_loading.cpp
+    compute/geometry/activity_factor.cpp
+    compute/geometry/attack_angle.cpp
+    compute/geometry/section_choice.cpp
+    compute/geometry/station_chords.cpp
     compute/analysis/blade_angle_search.cpp
+    compute/analysis/blade_angle_with_wake.cpp
+    compute/analysis/blade_input.cpp
     compute/analysis/ctcp_convergence.cpp
     compute/analysis/oscillation_check.cpp
     compute/analysis/perf_report.cpp
     compute/analysis/perf_report_frame.cpp
     compute/analysis/perf_station.cpp
+    compute/analysis/performance_analysis.cpp
+    compute/analysis/point_result.cpp
     compute/analysis/wake_convergence.cpp
+    compute/analysis/wake_solve.cpp
     compute/fns_prop.cpp
     compute/g_geom_p.cpp
     compute/make_geo.cpp

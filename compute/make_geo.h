@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "compute/geometry/section_choice.h"
+
 class Get_Design_CLCD;
 
 // Turns the circulation coefficients of the case just designed into blade
@@ -62,20 +64,5 @@ int calculate_geometry(float* coefficients, float* velDefect, float* V, float* c
 int Factor_on_CL(float* factors, int32_t* count, float* activityFactor, float* chords, float* D,
                  int* changed, float* radii);
 
-// Stall lift coefficient of the section (*kind 1 positive, 2 negative), from
-// the lift set at the given grid indices; 0 when the table has no usable
-// stall.
-float get_stall_cl(Get_Design_CLCD* lookup, int* station, int* reyIndex, int* cambIndex,
-                   int* tcIndex, int* kind);
-
-// Camber of least drag at the design lift coefficient. `cambdb` holds the
-// *ncamb camber grid values (cambdb[i-1] is camber i, as shape_.CAMBDB).
-// Writes the winning camber index, its drag coefficient (999 when no camber
-// gave one) and the camber, refined between grid values.
-int get_optimum_camb_DB_index(Get_Design_CLCD* lookup, int* station, int* tcIndex, int* reyIndex,
-                              float* clDesign, int32_t* ncamb, float* cambdb, int* bestIndex,
-                              float* cdmin, float* camber);
-
-// Camber at the vertex of the parabola through the drag values around the
-// winner *index (1-based drag[] and cambers[], the winner interior).
-float interpolate_camber(float* drag, int* index, float* cambers);
+// The section routines of the geometry (get_stall_cl,
+// get_optimum_camb_DB_index, interpolate_camber): compute/geometry/section_choice.h.

@@ -17,7 +17,7 @@
 #include "compute/polar/binary_file.h"
 #include "compute/polar/clcd.h"
 #include "compute/polar/polar_tables.h"
-#include "tests/synthetic_polar.h"
+#include "tests/performance_polar.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -31,19 +31,7 @@ constexpr int kNum = 4;  // grid points 0..4, stations 1..3
 class Stations : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // One file per process, gone once loaded: ctest runs the cases of
-        // these suites in parallel processes, which must not write one file
-        // at once.
-        const std::string dir = std::string(SKARVEL_TEST_TMP) + "/perf_station_polar_" +
-                                std::to_string(::getpid()) + "/";
-        boost::filesystem::create_directories(dir);
-        polar_test::WritePolar(dir + "polar.bin", polar_test::PolarModel());
-        ASSERT_NE(POLAR_FILE.open((dir + "polar.bin").c_str(), "rb"), nullptr);
-        bool load = true;
-        ensure_polar_tables(PolarLayout::Performance, &load);
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(dir, ignored);
-        ASSERT_EQ(except_, 0);
+        ASSERT_NO_FATAL_FAILURE(skarvel_test::LoadSyntheticPerformancePolar("perf_station_polar"));
     }
 
     void SetUp() override {
@@ -66,12 +54,7 @@ protected:
                                         f);
             get_tbyc_and_camb_DB_index(&s.tbyc[i], &s.camber[i], &s.tcIndex[i], &s.cambIndex[i], f);
         }
-        const PolarDims d = polar_dimensions(PolarLayout::Performance);
-        look = std::make_unique<Get_Performance_CLCD>(
-            polar.get(), d.d[0], d.d[1], d.d[2], d.d[3], d.d[4], shape_.NALPHA,
-            &shape_.ALPHADB[0][0], s.flags, s.tbyc, s.camber, s.reynolds, s.mach, nullptr,
-            shape_.REYDB, shape_.MACHDB, shape_.TCDB, shape_.CAMBDB, &shape_.NREY, &shape_.NMACH,
-            &shape_.NTC, &shape_.NCAMB);
+        look = skarvel_test::PerformanceLookup(&s);
     }
 
     float Lift(int i, float alpha) const {

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr float kOuterHalf = 0.5f;  // r/R from which the blade's outer half counts
+
 // The relative deviation of `computed` from `target`; 1 for a target of 0,
 // which only the absolute bound can meet.
 float RelativeDeviation(float computed, float target) {
@@ -16,6 +18,24 @@ float RelativeDeviation(float computed, float target) {
 }
 
 }  // namespace
+
+AlphaRangeFlags SearchRangeFlags(const PerfStations& s, const AlphaRangeFlags& all) {
+    // Without forward speed the inboard sections of a propeller work beyond
+    // their valid incidence as a rule (their twist is set for the flow of
+    // flight), while the outer ones still gain load with blade angle. The
+    // search's rule that a target below (above) the computed value cannot be
+    // reached once a section is beyond the range therefore counts only the
+    // outer half of the blade here.
+    AlphaRangeFlags outer = all;
+    outer.above = 0;
+    outer.below = 0;
+    for (int i = 1; i <= s123_.NUMM1; ++i) {
+        if (s.x[i] < kOuterHalf) continue;
+        if (s.alpha[i] >= amxum_.AMAX) outer.above = 1;
+        if (s.alpha[i] < amxum_.AMIN) outer.below = 1;
+    }
+    return outer;
+}
 
 bool MeetsSearchTolerance(float computed, float target) {
     return std::fabs(computed - target) < kSearchAbsoluteTolerance ||

@@ -21,6 +21,11 @@ constexpr float kSearchRelativeTolerance = 0.01f;
 // True when `computed` meets `target` within the search's tolerance.
 bool MeetsSearchTolerance(float computed, float target);
 
+// The range flags that end a blade-angle search below the tip-speed form's
+// advance ratio: those of the last wake pass (`all`) over the outer half of
+// the blade (stations s).
+AlphaRangeFlags SearchRangeFlags(const PerfStations& s, const AlphaRangeFlags& all);
+
 // Counters and flags of the search at one operating point; the analysis
 // resets them (and sets firstTry) before the point's first wake solution.
 struct PointSearchState {

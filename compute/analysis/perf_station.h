@@ -8,23 +8,13 @@
 #pragma once
 
 #include "compute/analysis/perf_stations.h"
+#include "compute/base/velocity_scale.h"
 
 class Get_Performance_CLCD;
 
-// The speed U that the analysis takes its velocities, circulation and load
-// integrals as fractions of.
-//   ForwardSpeed: U = V. The classical form; it divides by lambda = V/(Omega R)
-//     and so has no limit at V = 0.
-//   TipSpeed: U = Omega R = pi n D. The same equations multiplied through by
-//     lambda (circulation Gamma/(Omega R^2) instead of Gamma/(V R)): regular
-//     down to and at lambda = 0, where the wake is carried by the induced
-//     velocities alone (static thrust, hover). Used below the advance ratio
-//     kTipSpeedFormBelowJ; above it the forward-speed form keeps the results
-//     of earlier versions bit for bit. Where both apply they are the same
-//     equations, so the sweep is continuous across the switch.
-enum class VelocityScale { ForwardSpeed, TipSpeed };
-
-// Flow of the current advance ratio.
+// Flow of the current advance ratio. Its `scale` names the speed U
+// (compute/base/velocity_scale.h) of the stations' velocities (and of the
+// circulation, Gamma/(pi D U)).
 struct StationFlow {
     float speed = 0;       // forward speed V, m/s
     float soundSpeed = 0;  // m/s

@@ -66,7 +66,6 @@ bool ReadHeader(float* advanceRatio, int* ngauss) {
         ReportDeckValue("ADVANCE RATIO", *advanceRatio, "MUST NOT BE NEGATIVE FOR A DESIGN");
         return false;
     }
-    SetDesignVelocityScale(s123_.CODE, *advanceRatio);
     return true;
 }
 
@@ -86,7 +85,7 @@ bool ReadLoad(float J) {
                         "MUST BE 1 (THRUST COEFFICIENT) OR 2 (POWER COEFFICIENT)");
         return false;
     }
-    if (TipSpeedDesign()) {
+    if (DesignVelocityScale(s123_.CODE, J) == VelocityScale::TipSpeed) {
         // The tip-speed form designs a wake pushed by the rotor (displacement
         // velocity from 0 up): a rotor without load has no wake to design for
         // at hover, and one braking the flow is outside the form.
@@ -234,7 +233,6 @@ bool ReadDrag() {
 int init_() {
     geom_.PI = kPi;
     except_ = PROPRUN_OK;
-    SetDesignVelocityScale(0, 0.0f);  // until the header says otherwise
     float J = 0.0f;
     int ngauss = 0;  // becomes gauss_.NGAUSS only once it names a rule
     if (!ReadHeader(&J, &ngauss)) return 0;

@@ -15,7 +15,6 @@
 #include "compute/driver/parallel_cases.h"
 #include "compute/g_geom_p.h"
 #include "compute/lifting_line/design_report.h"
-#include "compute/lifting_line/design_velocity_scale.h"
 #include "compute/lifting_line/lifting_line.h"
 #include "compute/lifting_line/prescribed_loading.h"
 #include "compute/make_geo.h"
@@ -202,11 +201,6 @@ int Run(const char* controlFile) {
 
 int Proprun(const char* controlFile) {
     writeFailures.clear();
-    // The form of a design case lasts as long as its case: routines called
-    // between runs work in the forward-speed form.
-    struct FormOfNoCase {
-        ~FormOfNoCase() { SetDesignVelocityScale(0, 0.0f); }
-    } formOfNoCase;
     try {
         const int status = Run(controlFile);
         if (status != 0 || writeFailures.empty()) return status;

@@ -42,7 +42,7 @@ float RigidHelixCoefficient(int kind, float* coefficients) {
 bool DesignCoefficients(float* coefficients, float* cts, float* cps, std::string* label,
                         float* shown) {
     const float J = geom_.PI * geom_.LAMBDA;
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     const float thrustScale = tip ? TipSpeedLoadScale(1) : J * J * geom_.PI / 8.0f;
     const float powerScale = tip ? TipSpeedLoadScale(2) : J * J * J * geom_.PI / 8.0f;
     switch (s123_.CODE) {
@@ -138,7 +138,7 @@ void WriteInputs(const std::string& label, float shown) {
         OUTPUT_FILE << k22 << Num{drag_.XDRAG[k]} << Num{drag_.CDCL[k]} << "\n";
 }
 
-void WriteDistribution(const float* coefficients) {
+void WriteDistribution(const float* coefficients, VelocityScale scale) {
     OUTPUT_FILE << "\n************************************************\n"
                 << "  RESULTS OF THE NUMERICAL ANALYSIS :\n  "
                 << "=====================================\n\n\n"
@@ -158,7 +158,7 @@ void WriteDistribution(const float* coefficients) {
         if (j == 0 || j == N) G = 0.0f;
         UA /= 1.0f - geom_.XHUB;
         UT /= 1.0f - geom_.XHUB;
-        const float TANBI = TipSpeedDesign()
+        const float TANBI = scale == VelocityScale::TipSpeed
                                 ? (geom_.LAMBDA * (1.0f - behind_.VELDED[j]) + UA) / (X - UT)
                                 : (1.0f - behind_.VELDED[j] + UA) / (X / geom_.LAMBDA - UT);
         OUTPUT_FILE << Num{X} << Num{G} << " " << Num{TANBI} << Num{UA} << Num{UT} << "\n";
@@ -170,9 +170,9 @@ void WriteDistribution(const float* coefficients) {
 // the efficiency is lambda cts / cps and, for a static point (which has no
 // efficiency), the line holds the ideal figure of merit in its place: the
 // design job ranks the candidates against the number after kEfficiencyKey.
-void WriteSummary(float cts, float cps) {
+void WriteSummary(float cts, float cps, VelocityScale scale) {
     const float J = geom_.PI * geom_.LAMBDA;
-    const bool tip = TipSpeedDesign();
+    const bool tip = scale == VelocityScale::TipSpeed;
     const bool isStatic = tip && IsStaticPoint(J);
     float value = 0.0f, CT = 0.0f, CP = 0.0f;
     if (tip) {
@@ -215,8 +215,9 @@ int output_(float* coefficients) {
     if (!ReadTitle(&title)) return 0;
     OUTPUT_FILE << "\n\nPROBLEM TITLE : " << title << "\n=============\n\n\n";
     WriteInputs(label, shown);
-    WriteDistribution(coefficients);
-    WriteSummary(cts, cps);
+    const VelocityScale scale = CaseVelocityScale();
+    WriteDistribution(coefficients, scale);
+    WriteSummary(cts, cps, scale);
     return 0;
 }
 

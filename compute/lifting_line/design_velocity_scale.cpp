@@ -1,16 +1,17 @@
 #include "compute/lifting_line/design_velocity_scale.h"
 
 #include "compute/base/engine_constants.h"
+#include "compute/base/engine_state.h"
 
-namespace {
-thread_local bool tipSpeedForm = false;
+VelocityScale DesignVelocityScale(int problemType, float J) {
+    return (problemType == 2 || problemType == 3) && J < kTipSpeedFormBelowJ
+               ? VelocityScale::TipSpeed
+               : VelocityScale::ForwardSpeed;
 }
 
-void SetDesignVelocityScale(int problemType, float advanceRatio) {
-    tipSpeedForm = (problemType == 2 || problemType == 3) && advanceRatio < kTipSpeedFormBelowJ;
+VelocityScale CaseVelocityScale() {
+    return DesignVelocityScale(s123_.CODE, geom_.PI * geom_.LAMBDA);
 }
-
-bool TipSpeedDesign() { return tipSpeedForm; }
 
 float TipSpeedLoadScale(int kind) {
     const float cube = kPi * kPi * kPi / 8.0f;

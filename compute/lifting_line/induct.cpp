@@ -43,8 +43,11 @@ float CappedExp(float q) {
 // velocities u_a, u_t [m/s] that the B helices of circulation Gamma [m^2/s]
 // leaving radius xv induce at radius xc, over those of one straight
 // semi-infinite vortex; dimensionless, p = xv / xc.
-// Helix close to the blade normal (|beta - pi/2| <= 0.009).
-// 2D sums of B point vortices: i_t = B (1 - p) / (1 - p^B), exact at 90 degrees.
+// Helix close to the blade normal (|beta - pi/2| <= 0.009): the plane flow of
+// B point vortices equally spaced on the circle of radius xv, whose complex
+// potential sums in closed form through z^B - xv^B (the ring of vortices of
+// classical hydrodynamics): i_t = B (1 - p) / (1 - p^B), exact at 90 degrees;
+// the axial factor carries the first order in cot(beta).
 InductionPair BladeNormal(float p, const VortexPitch& v, float B, int nblade) {
     InductionPair r;
     const float power = p < 1.0f ? IntPower(p, -nblade) : IntPower(p, nblade);
@@ -57,9 +60,15 @@ InductionPair BladeNormal(float p, const VortexPitch& v, float B, int nblade) {
     return r;
 }
 
-// Very flat helix (unlifted pitch angle below 5 degrees): exponential forms.
-// Solenoid limits B (1 - 1/p) / tan(beta), B (1 - p) plus exponentially small
-// terms e^-q; good to 1 % + 5e-5 only away from p = 1 (|p - 1| >= 0.4).
+// Very flat helix (unlifted pitch angle below 5 degrees): the helices wound
+// so tightly that they act as a vortex cylinder of radius xv: a uniform
+// axial velocity inside it and none outside, a swirl outside it and none
+// inside. The engine's own asymptotic form: the cylinder's limits
+// B (1 - 1/p) / tan(beta) (axial, inside, p > 1) and B (1 - p)
+// (tangential, outside, p < 1), plus the exponentially small
+// terms e^-q of the discrete helices, q = B |1/p - 1| / tan(beta), with the
+// taper 1 - tan(beta) / (2 B p); good to 1 % + 5e-5 only away from p = 1
+// (|p - 1| >= 0.4; tests/induction_reference_test).
 InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
     InductionPair r;
     const float u = v.tanBeta;
@@ -72,8 +81,22 @@ InductionPair FlatHelix(float p, const VortexPitch& v, float B) {
     return r;
 }
 
-// Leading terms of the large-order expansion of the Bessel-function sums;
-// good to 10 % of the factor + 0.02 for B >= 2 (tests/induction_reference_test).
+// The general form. The exact factors are Lerbs' series of products of
+// modified Bessel functions I_nB K_nB over the harmonics n (H. W. Lerbs,
+// "Moderately loaded propellers with a finite number of blades and an
+// arbitrary distribution of circulation", Trans. SNAME 60, 1952). This
+// sums them in closed form from the large-order (Nicholson) asymptotics of
+// the products, as J. W. Wrench did ("The calculation of propeller
+// induction factors", David Taylor Model Basin Report 1116, 1957). In
+// Wrench's symbols y0 = cot(beta) = k and y = y0 / p = s:
+//   exponent  D = B [U1 - A1 + ln((U1 - 1) y0 / ((A1 - 1) y))] = ln(Wrench's U)
+//             (negated for p > 1), U1 = sqrt(1 + y^2), A1 = sqrt(1 + y0^2);
+//   prefactor sqrt(A1 / U1) = ((1 + y0^2) / (1 + y^2))^(1/4);
+//   I = sqrt(A1 / U1) (1 / (e^D - 1) + F).
+// The second-order term F = k^2 / (2 B A1^3) ln(1 + 1/E) is the engine's
+// own, not Wrench's, and its sign is opposite to the exact factors' (see
+// below); kept bit for bit. Good to 10 % of the factor + 0.02 for B >= 2
+// against a Biot-Savart integration (tests/induction_reference_test).
 // The general asymptotic form of the induction factors, for a batch of
 // pairs: every pair undergoes the single-precision operations of the
 // one-pair form in their order, so each pair's factors are those it has
@@ -199,9 +222,10 @@ InductionPair InductionFactors(float xc, float xv, const VortexPitch& v, int nbl
             return r;
         }
         case InductionForm::FlatGeneralBlend: {
-            // Within the band below the flat-helix limit, the flat-helix form
-            // weighs in linearly from 0 at the limit to 1 at the band's lower
-            // edge.
+            // The engine's own blend: within the band below the flat-helix
+            // limit the flat-helix form weighs in linearly from 0 at the
+            // limit to 1 at the band's lower edge, so that the factors do not
+            // step where a vortex's pitch crosses the limit.
             const float p = xv / xc;
             const float w = (kFlatHelixPitch - std::fabs(v.betai)) / kFlatHelixBlend;
             const InductionPair flat = FlatHelix(p, v, B);

@@ -204,7 +204,7 @@ namespace {
 // lifted by the weight `lifting` (compute/lifting_line/induct.h).
 int SolveLiftingLine(float* coefficients, int* num, int* numm1, float* collocation, float* rhs,
                      float* solution, float* circulation, int* pivots1, int* pivots2,
-                     int* firstCall, const float* givenPitch, float lifting) {
+                     int* firstCall, const float* givenPitch, float lifting, VelocityScale scale) {
     const int N = *num;
     const int M = *numm1;
     if (N < 1 || N > kMaxNum || M != N - 1) {
@@ -230,7 +230,7 @@ int SolveLiftingLine(float* coefficients, int* num, int* numm1, float* collocati
     // The wake helix advances at the forward speed plus the displacement
     // velocity, which is a fraction of the forward speed or, in the
     // tip-speed form of a design, of the tip speed.
-    if (TipSpeedDesign())
+    if (scale == VelocityScale::TipSpeed)
         geom_.LAMW = geom_.LAMBDA + geom_.WBAR;
     else
         geom_.LAMW = (1.0f + geom_.WBAR) * geom_.LAMBDA;
@@ -265,18 +265,20 @@ int gopt_1__(float* coefficients, int* num, int* numm1, float* collocation, floa
     const bool anglesGiven = s123_.CODE == 3 || s123_.CODE == 4;
     // A design in the tip-speed form takes its flat helices as they are at
     // hover, the lift of small pitch angles fading in with J up to the
-    // forward-speed form (as in the analysis, g_geom_p.cpp).
-    const float lifting = TipSpeedDesign() ? geom_.PI * geom_.LAMBDA / kTipSpeedFormBelowJ : 1.0f;
+    // forward-speed form (as in the analysis, compute/analysis/wake_solve.cpp).
+    const VelocityScale scale = CaseVelocityScale();
+    const float lifting =
+        scale == VelocityScale::TipSpeed ? geom_.PI * geom_.LAMBDA / kTipSpeedFormBelowJ : 1.0f;
     return SolveLiftingLine(coefficients, num, numm1, collocation, rhs, solution, circulation,
                             pivots1, pivots2, firstCall, anglesGiven ? gspec_.BETAG : nullptr,
-                            lifting);
+                            lifting, scale);
 }
 
 int InducedVelocityTablesForPitch(float* coefficients, LiftingLineWork* work, const float* pitch,
                                   float lifting) {
     return SolveLiftingLine(coefficients, &s123_.NUM, &s123_.NUMM1, work->collocation, work->rhs,
                             work->solution, work->circulation, work->pivots1, work->pivots2,
-                            &work->firstCall, pitch, lifting);
+                            &work->firstCall, pitch, lifting, CaseVelocityScale());
 }
 
 int gopt_1__(float* coefficients, LiftingLineWork* work) {

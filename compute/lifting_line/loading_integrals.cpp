@@ -32,7 +32,7 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
     const float lam = *lambda;
     const float lw = *lamw;
     const float w = *wbar;
-    const bool tip = TipSpeedDesign();
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
     float x[kMaxGauss];
     float phi[kMaxGauss];
     float F[kMaxGauss];
@@ -65,22 +65,33 @@ int ctorcz_(float* result, const float* nodes, const float* weights, int* kind, 
     return 0;
 }
 
-int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode, float* tanb,
-           float* eps, int* firstCall) {
-    // Inflow arrays at the Gauss radii, kept from the first call of a design.
-    thread_local float thrdedGauss[kMaxGauss + 1];
-    thread_local float veldedGauss[kMaxGauss + 1];
+namespace {
 
+// Inflow arrays of behind_ at the Gauss radii, kept from the first call of a
+// design's kcalc_.
+thread_local float thrdedGauss[kMaxGauss + 1];
+thread_local float veldedGauss[kMaxGauss + 1];
+
+// What the loading integrals take at the Gauss radii xf[1..NGAUSS]: the
+// induced velocity of the circulation (axial for thrust, tangential for
+// power, times (1 - THRDED) for thrust; in units of U, times (1 - XHUB))
+// and tan(beta) of the pitch angles.
+struct GaussInflow {
+    float xf[kMaxGauss + 1];
+    float Vf[kMaxGauss + 1];
+    float tanbf[kMaxGauss + 1];
+};
+
+// The induced velocity at the grid points interpolated to the Gauss radii,
+// with the pitch angles and (on a first call) the inflow of behind_; false
+// (except_) when an interpolation fails.
+bool InflowAtGaussRadii(const float* coefficients, bool thrust, float* tanb, int* firstCall,
+                        GaussInflow* in) {
     const int N = s123_.NUM;
     const int M = s123_.NUMM1;
     const int G = gauss_.NGAUSS;
     const float h = geom_.XHUB;
-    const float hw = (1.0f - h) / 2.0f;
-    const float B = static_cast<float>(geom_.NBLADE);
-    const float lam = geom_.LAMBDA;
-    const bool thrust = *kind == 1;
     const int table = thrust ? 1 : 0;
-
     float xg[kGridSize];
     float V[kGridSize];
     for (int j = 0; j <= N; ++j) {
@@ -92,98 +103,127 @@ int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int
         V[j] = v;
     }
 
-    float xf[kMaxGauss + 1];
-    for (int f = 1; f <= G; ++f) xf[f] = GaussRadius(gauss_.GABSC[f - 1], h);
+    for (int f = 1; f <= G; ++f) in->xf[f] = GaussRadius(gauss_.GABSC[f - 1], h);
     int first = 0, last = N, firstG = 1, lastG = G;
-    float Vf[kMaxGauss + 1];
-    interpolate_quadratic(xg, V, xf, Vf, &lastG, &last, &first, &firstG);
-    if (except_ != PROPRUN_OK) return 0;
+    interpolate_quadratic(xg, V, in->xf, in->Vf, &lastG, &last, &first, &firstG);
+    if (except_ != PROPRUN_OK) return false;
     if (*firstCall == 1) {
         *firstCall = 0;
-        interpolate_quadratic(xg, behind_.THRDED, xf, thrdedGauss, &lastG, &last, &first, &firstG);
-        if (except_ != PROPRUN_OK) return 0;
-        interpolate_quadratic(xg, behind_.VELDED, xf, veldedGauss, &lastG, &last, &first, &firstG);
-        if (except_ != PROPRUN_OK) return 0;
+        interpolate_quadratic(xg, behind_.THRDED, in->xf, thrdedGauss, &lastG, &last, &first,
+                              &firstG);
+        if (except_ != PROPRUN_OK) return false;
+        interpolate_quadratic(xg, behind_.VELDED, in->xf, veldedGauss, &lastG, &last, &first,
+                              &firstG);
+        if (except_ != PROPRUN_OK) return false;
     }
-    float tanbf[kMaxGauss + 1];
-    interpolate_quadratic(xg, tanb, xf, tanbf, &lastG, &last, &first, &firstG);
-    if (except_ != PROPRUN_OK) return 0;
+    interpolate_quadratic(xg, tanb, in->xf, in->tanbf, &lastG, &last, &first, &firstG);
+    return except_ == PROPRUN_OK;
+}
 
+// The Gauss sums of the loading integrals (eps = CD / CL at the Gauss
+// radii): I1 carries the rotational velocity (thrust) or the axial velocity
+// (power), I2 the induced velocity of the circulation itself.
+struct LoadingSums {
     float I1 = 0.0f;
     float I2 = 0.0f;
-    for (int f = 1; f <= G; ++f) {
-        const float phi = SeriesAngle(xf[f], h);
+};
+LoadingSums SumsAtGaussRadii(const float* coefficients, const float* eps, bool thrust,
+                             const GaussInflow& in) {
+    const int M = s123_.NUMM1;
+    const float h = geom_.XHUB;
+    LoadingSums sums;
+    for (int f = 1; f <= gauss_.NGAUSS; ++f) {
+        const float phi = SeriesAngle(in.xf[f], h);
         float Gf = 0.0f;
         for (int n = 1; n <= M; ++n)
             Gf += coefficients[n - 1] * std::sin(static_cast<float>(n) * phi);
         const float e = eps[f - 1];
         float P, Q;
         if (thrust) {
-            Gf *= 1.0f - e * tanbf[f];
-            P = Gf * xf[f];
-            Q = Gf * Vf[f];
+            Gf *= 1.0f - e * in.tanbf[f];
+            P = Gf * in.xf[f];
+            Q = Gf * in.Vf[f];
             P *= 1.0f - thrdedGauss[f];
         } else {
-            Gf *= 1.0f + e / tanbf[f];
-            P = Gf * xf[f];
-            Q = P * Vf[f];
+            Gf *= 1.0f + e / in.tanbf[f];
+            P = Gf * in.xf[f];
+            Q = P * in.Vf[f];
             P *= 1.0f - veldedGauss[f];
         }
         const float w = gauss_.GWGHT[f - 1];
-        I1 += w * P;
-        I2 += w * Q;
+        sums.I1 += w * P;
+        sums.I2 += w * Q;
     }
+    return sums;
+}
 
-    // Kutta-Joukowski loads over the disk, with eps = CD / CL:
-    // CT = T / (rho V^2 pi R^2 / 2)
-    //    = 4 B int G (1 - THRDED)(x/lambda - ut)(1 - eps tan(beta)) dx,
-    // CP = P / (rho V^3 pi R^2 / 2)
-    //    = 4 B / lambda int G x (1 - VELDED + ua)(1 + eps / tan(beta)) dx.
-    // ua, ut grow with G: mode 0 solves the quadratic in the scale of G.
-    // I1 carries the rotational velocity (thrust) or the axial velocity
-    // (power), I2 the induced velocity of the circulation itself. In the
-    // tip-speed form the rotational velocity is x (not x / lambda), the axial
-    // one lambda (1 - w) (not 1 - w), and no factor 1/lambda normalises.
-    const bool tip = TipSpeedDesign();
-    if (*mode == 1) {
-        const float g = 4.0f * B * hw * I1 / lam;
-        const float hh = 4.0f * B * hw * I2 / (1.0f - h);
-        if (tip) {
-            const float gt = 4.0f * B * hw * I1;
-            *result = thrust ? gt - hh : lam * gt + hh;
-            return 0;
-        }
-        *result = thrust ? g - hh : g + hh / lam;
-        return 0;
+// Kutta-Joukowski loads over the disk, with eps = CD / CL:
+// CT = T / (rho V^2 pi R^2 / 2)
+//    = 4 B int G (1 - THRDED)(x/lambda - ut)(1 - eps tan(beta)) dx,
+// CP = P / (rho V^3 pi R^2 / 2)
+//    = 4 B / lambda int G x (1 - VELDED + ua)(1 + eps / tan(beta)) dx.
+// In the tip-speed form the rotational velocity is x (not x / lambda), the
+// axial one lambda (1 - w) (not 1 - w), and no factor 1/lambda normalises.
+// The coefficient of the given circulation (mode 1).
+float CoefficientOfCirculation(const LoadingSums& s, bool thrust, bool tip) {
+    const float h = geom_.XHUB;
+    const float hw = (1.0f - h) / 2.0f;
+    const float B = static_cast<float>(geom_.NBLADE);
+    const float lam = geom_.LAMBDA;
+    const float g = 4.0f * B * hw * s.I1 / lam;
+    const float hh = 4.0f * B * hw * s.I2 / (1.0f - h);
+    if (tip) {
+        const float gt = 4.0f * B * hw * s.I1;
+        return thrust ? gt - hh : lam * gt + hh;
     }
-    const float I1p = hw * I1;
-    const float I2p = hw * I2;
+    return thrust ? g - hh : g + hh / lam;
+}
+
+// ua, ut grow with G: the scale K of the circulation that meets the
+// prescribed coefficient solves a quadratic (mode 0).
+float ScaleOfCirculation(const LoadingSums& s, float prescribed, bool thrust, bool tip) {
+    const float h = geom_.XHUB;
+    const float hw = (1.0f - h) / 2.0f;
+    const float B = static_cast<float>(geom_.NBLADE);
+    const float lam = geom_.LAMBDA;
+    const float I1p = hw * s.I1;
+    const float I2p = hw * s.I2;
     const float F = (1.0f - h) * I1p / I2p;
     if (tip) {
         // The scale K of the circulation solves K^2 + b K + c = 0 with
         // c = -(1 - XHUB) P / (4 B I2'); thrust b = -F (its smaller root),
         // power b = lambda F.
-        const float c = -(1.0f - h) * *prescribed / (4.0f * B * I2p);
+        const float c = -(1.0f - h) * prescribed / (4.0f * B * I2p);
         if (thrust) {
             float arg = F * F + 4.0f * c;
-            *result = (F - sqrtx(&arg)) / 2.0f;
-        } else {
-            const float b = lam * F;
-            float arg = b * b - 4.0f * c;
-            *result = (sqrtx(&arg) - b) / 2.0f;
+            return (F - sqrtx(&arg)) / 2.0f;
         }
-        return 0;
+        const float b = lam * F;
+        float arg = b * b - 4.0f * c;
+        return (sqrtx(&arg) - b) / 2.0f;
     }
-    const float L = -lam * (1.0f - h) * *prescribed / (4.0f * B * I2p);
+    const float L = -lam * (1.0f - h) * prescribed / (4.0f * B * I2p);
     if (thrust) {
         const float O = -F / lam;
         const float Lp = -L / lam;
         float arg = O * O - 4.0f * Lp;
-        *result = (-sqrtx(&arg) - O) / 2.0f;
-    } else {
-        float arg = F * F - 4.0f * L;
-        *result = (sqrtx(&arg) - F) / 2.0f;
+        return (-sqrtx(&arg) - O) / 2.0f;
     }
+    float arg = F * F - 4.0f * L;
+    return (sqrtx(&arg) - F) / 2.0f;
+}
+
+}  // namespace
+
+int kcalc_(float* result, float* coefficients, float* prescribed, int* kind, int* mode, float* tanb,
+           float* eps, int* firstCall) {
+    const bool thrust = *kind == 1;
+    GaussInflow inflow;
+    if (!InflowAtGaussRadii(coefficients, thrust, tanb, firstCall, &inflow)) return 0;
+    const LoadingSums sums = SumsAtGaussRadii(coefficients, eps, thrust, inflow);
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
+    *result = *mode == 1 ? CoefficientOfCirculation(sums, thrust, tip)
+                         : ScaleOfCirculation(sums, *prescribed, thrust, tip);
     return 0;
 }
 

@@ -172,7 +172,7 @@ int TipSpeedRigidHelix(float* coefficients, LiftingLineWork* work, float* d) {
 int gopt_2__(float* coefficients) {
     thread_local LiftingLineWork work;
     work.firstCall = 1;
-    if (TipSpeedDesign()) {
+    if (CaseVelocityScale() == VelocityScale::TipSpeed) {
         float d = 0.0f;
         const int iterations = TipSpeedRigidHelix(coefficients, &work, &d);
         if (iterations == 0) return 0;
@@ -233,33 +233,20 @@ int gopt_2__(float* coefficients) {
     return 0;
 }
 
-int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* solution,
-             int* pivots) {
-    thread_local LiftingLineWork work;
-    work.firstCall = 1;
-    int kcalcFirst = 1;
-    const int N = s123_.NUM;
+namespace {
+
+// Fourier sine coefficients gspec_.ACIRC of the prescribed shape from its
+// values at the interior grid points xgrid[1..NUMM1]; false (except_) on a
+// failed interpolation or solve.
+bool ShapeCoefficients(int* numm1, float* matrix, float* rhs, float* solution, int* pivots,
+                       float* xgrid) {
     const int M = *numm1;
-    const float lambda = geom_.LAMBDA;
-    const float xhub = geom_.XHUB;
-
-    float tolerance = 0.0f;
-    if (!ReadDeckFloat(&tolerance, "the loading tolerance of a generalized design")) return 0;
-    const float step = geom_.PI / static_cast<float>(N);
-    gopt1_.PHI[0] = 0.0f;
-    for (int j = 1; j <= N; ++j) gopt1_.PHI[j] = gopt1_.PHI[j - 1] + step;
-    if (!ReadShape()) return 0;
-
-    // Fourier sine coefficients of the shape from its values at the interior
-    // grid points.
-    float xgrid[kGridSize];
     float shape[kGridSize];
-    for (int j = 0; j <= N; ++j) xgrid[j] = GridPointRadius(j);
     int lastSource = gspec_.NCIRC + 1;
     int firstSource = 0;
     int firstTarget = 1;
     line_1(gspec_.XCIRC, gspec_.CIRC, xgrid, shape, numm1, &lastSource, &firstSource, &firstTarget);
-    if (except_ != PROPRUN_OK) return 0;
+    if (except_ != PROPRUN_OK) return false;
     for (int j = 1; j <= M; ++j) {
         for (int n = 1; n <= M; ++n)
             matrix[(n - 1) * M + (j - 1)] = std::sin(static_cast<float>(n) * gopt1_.PHI[j]);
@@ -267,17 +254,20 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
     }
     int lo = 1;
     matrix_(numm1, matrix, rhs, solution, &lo, pivots);
-    if (except_ != PROPRUN_OK) return 0;
+    if (except_ != PROPRUN_OK) return false;
     for (int n = 0; n < M; ++n) gspec_.ACIRC[n] = solution[n];
+    return true;
+}
 
-    // Pitch angles of the unloaded propeller in the given inflow; in the
-    // tip-speed form with the inflow that momentum theory gives the
-    // prescribed load added (a hovering rotor's only inflow is its own).
-    geom_.WBAR = 0.0f;
-    const bool tip = TipSpeedDesign();
+// Pitch angles of the unloaded propeller in the given inflow; in the
+// tip-speed form with the inflow that momentum theory gives the prescribed
+// load added (a hovering rotor's only inflow is its own).
+void UnloadedPitch(bool tip, const float* xgrid, float* tanb) {
+    const int N = s123_.NUM;
+    const float lambda = geom_.LAMBDA;
+    const float xhub = geom_.XHUB;
     const float induced =
         tip ? MomentumInflowRatio(lambda, MomentumThrustOfPrescribed()) - lambda : 0.0f;
-    float tanb[kGridSize];
     if (xhub > 0.001f) {
         const float axial = (1.0f - behind_.VELDED[0]) * lambda;
         SetPitch(0, tip ? (axial + induced) / xhub : axial / xhub, tanb);
@@ -288,6 +278,62 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
         const float axial = lambda * (1.0f - behind_.VELDED[j]);
         SetPitch(j, tip ? (axial + induced) / xgrid[j] : axial / xgrid[j], tanb);
     }
+}
+
+// Pitch angles of the circulation of scale k (over 1 - XHUB): the rigid
+// helix of the tip-speed form, else each point's velocity triangle with the
+// induced velocities of k ACIRC.
+void LoadedPitch(float k, bool tip, const float* xgrid, float* tanb) {
+    if (tip) {
+        SetRigidHelixPitch(k, xgrid, tanb);
+        return;
+    }
+    const int N = s123_.NUM;
+    const int M = s123_.NUMM1;
+    const float lambda = geom_.LAMBDA;
+    const float xhub = geom_.XHUB;
+    for (int j = 0; j <= N; ++j) {
+        const float x = j == 0 ? xhub : (j == N ? 1.0f : xgrid[j]);
+        float A = 0.0f;
+        float T = 0.0f;
+        for (int n = 1; n <= M; ++n) {
+            A += static_cast<float>(n) * gspec_.ACIRC[n - 1] * gopt1_.HMAT[0][j][n];
+            T += static_cast<float>(n) * gspec_.ACIRC[n - 1] * gopt1_.HMAT[1][j][n];
+        }
+        const float den = x / lambda - k * T;
+        if (std::fabs(den) > 0.001f)
+            SetPitch(j, (k * A + 1.0f - behind_.VELDED[j]) / den, tanb);
+        else
+            SetNormalPitch(j, tanb);
+    }
+}
+
+}  // namespace
+
+int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* solution,
+             int* pivots) {
+    thread_local LiftingLineWork work;
+    work.firstCall = 1;
+    int kcalcFirst = 1;
+    const int N = s123_.NUM;
+    const int M = *numm1;
+    const float xhub = geom_.XHUB;
+
+    float tolerance = 0.0f;
+    if (!ReadDeckFloat(&tolerance, "the loading tolerance of a generalized design")) return 0;
+    const float step = geom_.PI / static_cast<float>(N);
+    gopt1_.PHI[0] = 0.0f;
+    for (int j = 1; j <= N; ++j) gopt1_.PHI[j] = gopt1_.PHI[j - 1] + step;
+    if (!ReadShape()) return 0;
+
+    float xgrid[kGridSize];
+    for (int j = 0; j <= N; ++j) xgrid[j] = GridPointRadius(j);
+    if (!ShapeCoefficients(numm1, matrix, rhs, solution, pivots, xgrid)) return 0;
+
+    geom_.WBAR = 0.0f;
+    const bool tip = CaseVelocityScale() == VelocityScale::TipSpeed;
+    float tanb[kGridSize];
+    UnloadedPitch(tip, xgrid, tanb);
 
     int mode = 0;
     gopt_1__(coefficients, &work);
@@ -300,25 +346,7 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
     float previous = K;
     int iterations = 0;
     while (iterations < kMaxIterations) {
-        const float k = K / (1.0f - xhub);
-        if (tip) {
-            SetRigidHelixPitch(k, xgrid, tanb);
-        } else {
-            for (int j = 0; j <= N; ++j) {
-                const float x = j == 0 ? xhub : (j == N ? 1.0f : xgrid[j]);
-                float A = 0.0f;
-                float T = 0.0f;
-                for (int n = 1; n <= M; ++n) {
-                    A += static_cast<float>(n) * gspec_.ACIRC[n - 1] * gopt1_.HMAT[0][j][n];
-                    T += static_cast<float>(n) * gspec_.ACIRC[n - 1] * gopt1_.HMAT[1][j][n];
-                }
-                const float den = x / lambda - k * T;
-                if (std::fabs(den) > 0.001f)
-                    SetPitch(j, (k * A + 1.0f - behind_.VELDED[j]) / den, tanb);
-                else
-                    SetNormalPitch(j, tanb);
-            }
-        }
+        LoadedPitch(K / (1.0f - xhub), tip, xgrid, tanb);
         gopt_1__(coefficients, &work);
         if (except_ != PROPRUN_OK) return 0;
         previous = K;
@@ -326,8 +354,8 @@ int g_spec__(float* coefficients, int* numm1, float* matrix, float* rhs, float* 
                &kcalcFirst);
         if (except_ != PROPRUN_OK || !Finite(K, "THE CIRCULATION SCALE")) return 0;
         ++iterations;
-        // The tolerance is on the scale of a circulation in units of V R;
-        // in the tip-speed form (units of Omega R, lambda times smaller and
+        // The tolerance is on the scale of a circulation in units of pi D V;
+        // in the tip-speed form (units of pi D Omega R, lambda times smaller and
         // finite at hover) it is taken relative to the scale.
         if (std::fabs(K - previous) <= (tip ? tolerance * std::fabs(K) : tolerance)) break;
     }

@@ -431,6 +431,102 @@ bool ReadBothSetsTogether(RBinaryFile& file, const Shape& grid, float* data, std
     return true;
 }
 
+// True when `data` (dimensions d) holds the tables of the polar file's
+// grid `want` (count floats); else the message in the error file and
+// except_ set.
+bool TableArrayFits(const float* data, const int (&d)[5], const PolarDims& want,
+                    std::size_t count) {
+    bool dimsOk = data != nullptr;
+    for (int k = 0; k < 5; ++k) dimsOk = dimsOk && d[k] == want.d[k];
+    if (data == polar.get() && polar_size < count) dimsOk = false;
+    if (!dimsOk) {
+        ERROR_FILE << "Polar tables not read: array dimensions " << d[0] << " x " << d[1] << " x "
+                   << d[2] << " x " << d[3] << " x " << d[4]
+                   << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
+                   << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
+        except_ = PROPRUN_COMPUTATION_FAILED;
+    }
+    return dimsOk;
+}
+
+// The key of the record read for set `set` (t/c, camber, Reynolds number)
+// against the grid's `expected` one: 0, or 4 with the message in the
+// output file (the file ended before it, or it holds another key).
+int RecordKeyStatus(bool shortRead, int set, const float (&key)[3], const float (&expected)[3]) {
+    if (shortRead) {
+        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
+                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
+                    << expected[1] << "  " << expected[2] << "\n";
+        return 4;
+    }
+    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
+        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  " << expected[2]
+                    << " BUT GOT:  " << key[0] << "  " << key[1] << "  " << key[2]
+                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
+        return 4;
+    }
+    return 0;
+}
+
+// One record of set `set` read row by row into `values` (angle stride
+// angleStride, Mach stride machStride), where it failed the whole-record
+// check or the file ends inside it: the first bad item ends the read. A
+// coefficient that the checksum does not cover (lift) or that is not
+// finite (drag) makes the file corrupt. `record` is the record in the
+// buffer, or null where its rows are taken from the file. Returns 0, or 4
+// with the message in the output file.
+int ReadRecordByRows(RBinaryFile& file, int set, const unsigned char* record, int32_t nalpha,
+                     int32_t nmach, std::size_t rowBytes, float* values, std::size_t angleStride,
+                     std::size_t machStride, const float (&expected)[3], int32_t* checksum) {
+    auto valid = [set](float value) {
+        return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
+    };
+    auto corrupt = [&](float value, float angle) {
+        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG") << " COEFFICIENT "
+                    << value << " AT ANGLE " << angle
+                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0]
+                    << "  " << expected[1] << "  " << expected[2] << " IS NOT "
+                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608" : "A FINITE NUMBER")
+                    << "\n";
+        return 4;
+    };
+    for (int32_t ia = 1; ia <= nalpha; ++ia) {
+        float* rowValues = values + (ia - 1) * angleStride;
+        float angle = 0.0f;
+        // A whole row in the buffer is taken at once; the last rows of a
+        // short file item by item.
+        const unsigned char* row =
+            record != nullptr ? record + (ia - 1) * rowBytes : file.take(rowBytes);
+        if (row != nullptr) {
+            std::memcpy(&angle, row, 4);
+            for (int32_t im = 1; im <= nmach; ++im) {
+                float value;
+                std::memcpy(&value, row + 4 * im, 4);
+                rowValues[(im - 1) * machStride] = value;
+                if (!valid(value)) return corrupt(value, angle);
+                if (set == 1) *checksum = polar_checksum_add(*checksum, value);
+            }
+            continue;
+        }
+        file >> angle;
+        for (int32_t im = 1; im <= nmach; ++im) {
+            float& value = rowValues[(im - 1) * machStride];
+            // Left at zero when the file ends here.
+            value = 0.0f;
+            file >> value;
+            if (!file.short_read() && !valid(value)) return corrupt(value, angle);
+            if (set == 1) *checksum = polar_checksum_add(*checksum, value);
+        }
+    }
+    if (file.short_read()) {
+        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
+                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  " << expected[0] << "  "
+                    << expected[1] << "  " << expected[2] << " IS INCOMPLETE\n";
+        return 4;
+    }
+    return 0;
+}
+
 // Reads both sets from `file` into `data`; `perf` selects the axis order.
 // Every failure clears the whole array, so that no partial table is ever
 // used. The file and the grid come as arguments (the compiler must not see
@@ -441,15 +537,7 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                                                const uint32_t* checksums) {
     const PolarDims want = polar_dimensions(perf ? PolarLayout::Performance : PolarLayout::Design);
     const std::size_t count = element_count(want);
-    bool dimsOk = data != nullptr;
-    for (int k = 0; k < 5; ++k) dimsOk = dimsOk && d[k] == want.d[k];
-    if (data == polar.get() && polar_size < count) dimsOk = false;
-    if (!dimsOk) {
-        ERROR_FILE << "Polar tables not read: array dimensions " << d[0] << " x " << d[1] << " x "
-                   << d[2] << " x " << d[3] << " x " << d[4]
-                   << " do not match the polar file's grid " << want.d[0] << " x " << want.d[1]
-                   << " x " << want.d[2] << " x " << want.d[3] << " x " << want.d[4] << "\n";
-        except_ = PROPRUN_COMPUTATION_FAILED;
+    if (!TableArrayFits(data, d, want, count)) {
         file.close();
         return 0;
     }
@@ -503,41 +591,13 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                     file >> key[0] >> key[1] >> key[2];
                     const float expected[3] = {grid.TCDB[it - 1], grid.CAMBDB[ic - 1],
                                                grid.REYDB[ir - 1]};
-                    if (file.short_read()) {
-                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: NO RECORD FOR SET " << set
-                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << "\n";
-                        return fail(4);
-                    }
-                    if (key[0] != expected[0] || key[1] != expected[1] || key[2] != expected[2]) {
-                        OUTPUT_FILE << "\n EXPECTED: " << expected[0] << "  " << expected[1] << "  "
-                                    << expected[2] << " BUT GOT:  " << key[0] << "  " << key[1]
-                                    << "  " << key[2]
-                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS\n";
-                        return fail(4);
-                    }
+                    const int keyStatus = RecordKeyStatus(file.short_read(), set, key, expected);
+                    if (keyStatus != 0) return fail(keyStatus);
                     const std::size_t base =
                         (set - 1) * s1 + (ic - 1) * camb + (ir - 1) * rey + (it - 1) * tc;
-                    // A coefficient that the checksum does not cover (lift)
-                    // or that is not finite (drag) makes the file corrupt.
-                    auto valid = [set](float value) {
-                        return set == 1 ? polar_checksum_covers(value) : std::isfinite(value);
-                    };
-                    auto corrupt = [&](float value, float angle) {
-                        OUTPUT_FILE << "\n POLAR FILE CORRUPT: " << (set == 1 ? "LIFT" : "DRAG")
-                                    << " COEFFICIENT " << value << " AT ANGLE " << angle
-                                    << " FOR THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << " IS NOT "
-                                    << (set == 1 ? "A FINITE NUMBER OF MAGNITUDE BELOW 8388608"
-                                                 : "A FINITE NUMBER")
-                                    << "\n";
-                        return fail(4);
-                    };
                     // A whole record is checked in one pass and copied; a
-                    // record that fails the check is read row by row below,
-                    // which finds the first bad item.
+                    // record that fails the check is read row by row, which
+                    // finds the first bad item.
                     const unsigned char* record =
                         file.take(rowBytes * static_cast<std::size_t>(nalpha));
                     const unsigned char*& noted = group[static_cast<std::size_t>(ic - 1) *
@@ -552,41 +612,10 @@ SKARVEL_OPAQUE_TO_CALLERS int read_tables_from(RBinaryFile& file, const Shape& g
                             CopyRecord(record, nalpha, nmach, data + base, to);
                         continue;
                     }
-                    for (int32_t ia = 1; ia <= nalpha; ++ia) {
-                        float* values = data + base + (ia - 1) * s6;
-                        float angle = 0.0f;
-                        // A whole row in the buffer is taken at once; the
-                        // last rows of a short file item by item.
-                        const unsigned char* row =
-                            record != nullptr ? record + (ia - 1) * rowBytes : file.take(rowBytes);
-                        if (row != nullptr) {
-                            std::memcpy(&angle, row, 4);
-                            for (int32_t im = 1; im <= nmach; ++im) {
-                                float value;
-                                std::memcpy(&value, row + 4 * im, 4);
-                                values[(im - 1) * mach] = value;
-                                if (!valid(value)) return corrupt(value, angle);
-                                if (set == 1) checksum = polar_checksum_add(checksum, value);
-                            }
-                            continue;
-                        }
-                        file >> angle;
-                        for (int32_t im = 1; im <= nmach; ++im) {
-                            float& value = values[(im - 1) * mach];
-                            // Left at zero when the file ends here.
-                            value = 0.0f;
-                            file >> value;
-                            if (!file.short_read() && !valid(value)) return corrupt(value, angle);
-                            if (set == 1) checksum = polar_checksum_add(checksum, value);
-                        }
-                    }
-                    if (file.short_read()) {
-                        OUTPUT_FILE << "\n POLAR FILE ENDS EARLY: RECORD OF SET " << set
-                                    << " AT THICKNESS TO CHORD, CAMBER AND REYNOLD NUMBERS  "
-                                    << expected[0] << "  " << expected[1] << "  " << expected[2]
-                                    << " IS INCOMPLETE\n";
-                        return fail(4);
-                    }
+                    const int rowStatus =
+                        ReadRecordByRows(file, set, record, nalpha, nmach, rowBytes, data + base,
+                                         s6, mach, expected, &checksum);
+                    if (rowStatus != 0) return fail(rowStatus);
                 }
             if (grouped)
                 CopyGroup(group.data(), grid.NCAMB, grid.NREY, nmach, 0, nalpha,

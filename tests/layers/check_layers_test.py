@@ -20,10 +20,13 @@ design
 """
 
 
-def check(files):
+REAL_LAYERS = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "layers.txt")
+
+
+def check(files, layers=LAYERS):
     with tempfile.TemporaryDirectory() as root:
         with open(os.path.join(root, "layers.txt"), "w", encoding="utf-8") as out:
-            out.write(LAYERS)
+            out.write(layers)
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as out:
@@ -76,6 +79,22 @@ class CheckLayers(unittest.TestCase):
                 status, out = check(files)
                 self.assertEqual(status, 1, out)
                 self.assertIn(fault, out)
+
+
+    def test_project_layers_refuse_the_analysis_using_the_driver(self):
+        # The ranks of the project's own layers file: the performance
+        # analysis and the blade geometry sit below the engine driver.
+        with open(REAL_LAYERS, encoding="utf-8") as f:
+            layers = f.read()
+        for planted in ("compute/analysis/wake_solve.cpp", "compute/geometry/station_chords.cpp"):
+            with self.subTest(planted):
+                status, out = check({
+                    planted: '#include "compute/driver/proprun.h"\n',
+                    "compute/driver/proprun.h": "#pragma once\n",
+                }, layers)
+                self.assertEqual(status, 1, out)
+                self.assertIn("includes a higher layer: " + planted[:-4], out)
+                self.assertIn("-> compute/driver/proprun (compute/driver)", out)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,102 @@
+// The wake of the performance analysis solved with the stations' lift.
+//
+// The residual is one pass of the wake map: the wake angles beta (the pitch
+// of the trailing vortex leaving each grid point) give the induced-velocity
+// tables of their helices, the circulation of the stations' present lift
+// and the inflow angles g(beta) of the velocity triangles. The wake has
+// settled where g(beta) = beta.
+//
+// The plan is a short sequence of strategies over the numerics/ pieces:
+//   1. relaxation with quasi-Newton steps (wake_acceleration.h) from the
+//      start wake (wake_convergence.h: one relaxed pass and its test);
+//   2. where the steps give up before the wake settles: in the tip-speed
+//      form Newton's method from the best iterate (fixed_point_newton.h),
+//      the relaxation confirming it, else the relaxation alone from the
+//      start wake again;
+//   3. where the relaxation ends at its pass limit: Newton's method from
+//      the iterate of the smallest residual, the relaxation confirming it.
+// A wake that settles by the relaxation ends exactly as without the later
+// strategies.
+#pragma once
+
+#include "compute/analysis/perf_station.h"
+#include "compute/analysis/perf_stations.h"
+#include "compute/analysis/wake_convergence.h"
+#include "compute/analysis/wrap_around.h"
+#include "compute/lifting_line/lifting_line.h"
+
+class Get_Performance_CLCD;
+class WakeAngleAccelerator;
+struct WakeNewton;
+struct WakeNewtonRule;
+
+// What a wake solve works on, owned by the analysis.
+struct WakeWork {
+    PerfStations* stations;
+    const Get_Performance_CLCD* lookup;  // the stations' polars
+    LiftingLineWork* liftingLine;
+    float* coefficients;      // circulation coefficients a_1..a_M at [0..M-1]
+    float* system;            // M x M circulation matrix, stored by columns
+    float* rhs;               // its right-hand side (M)
+    float* solution;          // and solution (M)
+    int* pivots;              // M
+    WrapAround<float>* ring;  // the largest change of each pass
+    float diameter;           // m
+};
+
+class WakeSolve {
+public:
+    WakeSolve(const WakeWork& work, const StationFlow& flow) : w_(work), flow_(flow) {}
+
+    // Undisturbed inflow and first lift distribution of the stations for a
+    // blade-angle offset (radians); with liftLimits also their lift maxima
+    // and minima.
+    void prepareLoad(float offset, bool liftLimits);
+    // The stations' lift at a new blade-angle offset (radians) on the
+    // present wake (the incidence twist + offset - beta), the wake kept as
+    // it is.
+    void continueLoad(float offset);
+
+    // The residual: one pass of the wake map. The induced velocities of the
+    // wake that gspec_.BETAG pitches, with the stations' present lift, and
+    // the inflow angles they give (pass q from 1; grid points 0..NUM into
+    // newAngles). Leaves the induced velocities in the stations and the
+    // circulation coefficients in work.coefficients; false on a failed
+    // solve (except_).
+    bool pass(int q, float* newAngles);
+
+    // Solves the wake at the blade-angle offset (radians) by the plan above,
+    // then the stations' drag. *passes: the passes of the relaxation that
+    // ended it (kMaxWakePasses and more: unsettled); *last: that pass's
+    // flags and change. False when the analysis stopped (except_).
+    bool solve(float offset, WakePass* last, int* passes);
+
+    const StationFlow& flow() const { return flow_; }
+    const WakeWork& work() const { return w_; }
+
+private:
+    // Where a run of relaxation passes ended.
+    struct Run {
+        int passes = 0;
+        bool stepsGaveUp = false;  // the quasi-Newton steps gave up unsettled
+    };
+    // Relaxation passes from passesDone + 1, with the quasi-Newton steps of
+    // `steps` if any, until the wake's test stops them or the steps give up;
+    // `tracker` (if any) keeps the iterate of the smallest residual.
+    bool relax(float offset, int passesDone, WakeAngleAccelerator* steps, WakeNewton* tracker,
+               WakePass* last, Run* run);
+    // Newton's method on the wake angles from the best iterate kept in
+    // `newton` by `rule`; true where it settles them, leaving the stations
+    // and wake angles at its solution, else the best iterate's state.
+    bool solveByNewton(float offset, const WakeNewton& newton, const WakeNewtonRule& rule);
+    // Newton's method at the pass limit from the best iterate of `newton`;
+    // where it settles the wake the relaxation (with `steps`, if any) goes
+    // on from it, else the wake stays as the relaxation left it.
+    bool newtonAtLimit(float offset, const WakeNewton& newton, WakeAngleAccelerator* steps,
+                       WakePass* last, Run* run);
+    // Each station's drag at its final incidence and its drag/lift ratio.
+    void finishDrag();
+
+    WakeWork w_;
+    StationFlow flow_;
+};
