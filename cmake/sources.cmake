@@ -72,6 +72,7 @@ set(SKARVEL_HOST_SOURCES
     design/fit.cpp
     design/getperf.cpp
     design/plot.cpp
+    design/jobs/blade_limits.cpp
     design/jobs/design_job.cpp
     design/jobs/desutil_checks.cpp
     design/jobs/desutil_detailed.cpp

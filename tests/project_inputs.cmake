@@ -6,6 +6,7 @@ if(TARGET skarvel)
   set(SKARVEL_INPUTS_DIR ${CMAKE_CURRENT_BINARY_DIR}/inputs)
   file(MAKE_DIRECTORY ${SKARVEL_INPUTS_DIR})
   file(READ ${CMAKE_SOURCE_DIR}/examples/ga_performance.prj SKARVEL_GA_TEXT)
+  file(READ ${CMAKE_SOURCE_DIR}/examples/ga_design.prj SKARVEL_GA_DESIGN_TEXT)
   # name | text to replace | replacement (each file holds one planted fault)
   set(SKARVEL_PLANTED
       "extra_word|<0.3    0.072  0.030 0.18  38.5  0.0>|<0.3    0.072  0.5  0.030 0.18  38.5  0.0>"
@@ -54,6 +55,21 @@ if(TARGET skarvel)
        "rpm = 6000\naltitude = \"500 m\"\npower = \"100 W\"\n\n[[design.point]]\n"
        "speed = \"14 m/s\"\nrpm = 6500\naltitude = \"100 m\"\npower = \"100 W\"\nweight = 2\n")
 
+  # A 0.40 m two-bladed UAV propeller at activity factor 50 on a hub of 0.1 D:
+  # the stall limit the database gives its hub station (at a Reynolds number
+  # of 25000) is far below the station's design lift, and the chord grows to
+  # carry the load; the smoothing extrapolates a negative t/c to the hub.
+  file(WRITE ${SKARVEL_INPUTS_DIR}/uav_wide_root.toml
+       "[propeller]\ndiameter = \"0.40 m\"\nhub_ratio = 0.1\nmin_thickness = \"0.5 mm\"\n"
+       "activity_factor = 50\nblades = 2\n\n[[design.point]]\nspeed = \"18 m/s\"\nrpm = 6000\n"
+       "thrust = \"6 N\"\n\n[[design.point]]\nspeed = \"10 m/s\"\nrpm = 6800\nthrust = \"14 N\"\n")
+  # The example design with a minimum thickness of 0.5 in, which its tip
+  # stations are smoothed below.
+  string(REPLACE "minimum blade thickness .................... <0.004>"
+                 "minimum blade thickness .................... <0.0127>" SKARVEL_THICK_TIP
+                 "${SKARVEL_GA_DESIGN_TEXT}")
+  file(WRITE ${SKARVEL_INPUTS_DIR}/thick_tip.prj "${SKARVEL_THICK_TIP}")
+
   set(extra "line 64: the blade geometry record 2 \"0.3    0.072  0.5  0.030 0.18  38.5  0.0\" has 7 words, the table takes 6")
   set(empty "line 65: the blade geometry record 3 \"\" has 0 words, the table takes 6")
   set(atmosphere "line 8: the design basic data's atmosphere \"1.5\": must be 0 \\(standard atmosphere\\) or 1 \\(given gas properties\\)")
@@ -82,6 +98,8 @@ if(TARGET skarvel)
       "PerformanceWarnsOfACamberBeyondTheDatabase|performance@@${I}/camber_off_grid.prj|Warnings: 3 .*skarvel: warning: point 1 \\(J = 0.274\\): 2 stations beyond the polar database \\(looked up at its edge\\): camber above 0.060 at r/r 0.317, 0.447|0"
       "PerformanceWarnsOfAThicknessBeyondTheDatabase|performance@@${I}/thickness_off_grid.prj|Warnings: 3 .*point 3 \\(J = 0.740\\): 1 stations beyond the polar database \\(looked up at its edge\\): t/c above 0.400 at r/r 0.447|0"
       "DesignNamesTheStationWithoutStallData|design@@${I}/thin_data.toml|GENERATE_DESIGN called.\n[^\n]*run_exe at line:135\n[^\n]*\n[^\n]*\n  WARNING: no stall lift coefficient at station 7 \\(r/R 0.7035\\), t/c 0.338781, camber 0.0407841, Reynolds number 41272.5, design lift coefficient 0.342: this and later stations not computed. thinner section.*Design geometry 0 has no section from station 7 on|1"
+      "DesignWarnsOfAnImplausibleRootChord|design@@${I}/uav_wide_root.toml|Warnings: 4 .*skarvel: warning: designed blade: station 1 \\(r/R 0.1000\\): chord/D 0.4572 above 0.1024, twice the widest chord of activity factor 50|0"
+      "DesignHoldsTheTipToTheMinimumThickness|design@@${I}/thick_tip.prj|Best candidate|0"
       "CheckReadiesAMapOfTheDesignedBlade|check@@${I}/designed_map.toml|map-rpm: ready \\(constant RPM, the designed blade\\)|0"
       "MapOfTheDesignedBlade|map-rpm@@${I}/designed_map.toml|Map of 12 points \\(4 advance ratios x 3 loads\\).*designed_map.map.json|0")
   add_skarvel_cli_cases(ProjectInputs SKARVEL_INPUTS_CASES)
@@ -97,6 +115,26 @@ if(TARGET skarvel)
                          FIXTURES_REQUIRED camber_off_grid)
     set_tests_properties(ProjectInputs.PerformanceWarnsOfACamberBeyondTheDatabase PROPERTIES
                          FIXTURES_SETUP camber_off_grid)
+  endif()
+
+  # Every section of a designed blade is at least as thick as the minimum
+  # and of positive t/c, and the JSON names the chords beyond plausibility.
+  if(Python3_Interpreter_FOUND)
+    foreach(blade "uav_wide_root.des.json|0.0005|4|DesignWarnsOfAnImplausibleRootChord"
+                  "thick_tip.des.json|0.0127|0|DesignHoldsTheTipToTheMinimumThickness")
+      string(REPLACE "|" ";" fields "${blade}")
+      list(GET fields 0 json)
+      list(GET fields 1 least)
+      list(GET fields 2 count)
+      list(GET fields 3 job)
+      add_test(NAME ProjectInputs.${job}.EverySectionAtLeastTheMinimumThickness
+               COMMAND ${Python3_EXECUTABLE}
+                       ${CMAKE_CURRENT_SOURCE_DIR}/blade_thickness_check.py ${I}/${json}
+                       ${least} ${count})
+      set_tests_properties(ProjectInputs.${job} PROPERTIES FIXTURES_SETUP ${job})
+      set_tests_properties(ProjectInputs.${job}.EverySectionAtLeastTheMinimumThickness
+                           PROPERTIES FIXTURES_REQUIRED ${job})
+    endforeach()
   endif()
 
   # Every template and every example runs every job it names, plausibly.

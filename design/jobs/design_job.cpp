@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/base/report_keys.h"
+#include "design/base/cell_number.h"
 #include "design/base/operation_trace.h"
 #include "design/base/result_file.h"
 #include "design/base/write_failure.h"
@@ -15,6 +16,7 @@
 #include "design/except.h"
 #include "design/fit.h"
 #include "design/getperf.h"
+#include "design/jobs/blade_limits.h"
 #include "design/jobs/job_progress.h"
 #include "design/jobs/result_paths.h"
 #include "design/jobs/run_warnings.h"
@@ -66,6 +68,16 @@ private:
 
 // Stops the job when a file was not written completely (the writer has
 // reported the file and the reason): nothing downstream may read it.
+// The points of the best blade whose t/c the smoothing left below the
+// minimum thickness (or not positive) and that were raised to it.
+void ReportRaisedThickness(int handle, const BladeLimitNotes& notes, float minThickness) {
+    if (notes.raised.empty()) return;
+    std::string message = "The smoothed blade held to the minimum blade thickness of " +
+                          NoticeNumber(minThickness * 1000.0f) + " mm: t/c raised at";
+    for (const std::string& point : notes.raised) message += "\n  " + point;
+    MessageBoxFyi(handle, message.c_str(), "Minimum thickness", 0, kSource, __LINE__);
+}
+
 void StopUnlessWritten(bool written, const std::string& path) {
     if (!written) throw FileNotWritten{path};
 }
@@ -179,6 +191,9 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         }
         ReportJobProgress("candidate geometries read back and smoothed");
         int candidates = 0;
+        const BladeLimits limits{geomConstraints.diameter, geomConstraints.minThickness,
+                                 geomConstraints.activityFactor};
+        std::vector<BladeLimitNotes> bladeNotes(static_cast<std::size_t>(n));
         // One candidate per design point: the storage holds n of them.
         for (int i = 0; reader->notFound == 0 && i < n; ++i) {
             reader->Get_Geometry(raw[i], nGeomStations);
@@ -192,6 +207,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                               __LINE__);
                 throw MyExceptionTypes(8);
             }
+            bladeNotes[i] = HonourBladeLimits(smoothed[i], smoothedStations, limits);
             deck->write_to_file(points, geomConstraints, InflowVelocity, PointOptions, smoothed[i],
                                 smoothedStations);
             ++candidates;
@@ -264,6 +280,10 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             StopUnlessWritten(finalDeck.close_file(), secondIn);
         }
         run(analysisRuns, secondIn, PartialResultPath(designReport));
+        const BladeLimitNotes& best = bladeNotes[rankOrder[0]];
+        ReportRaisedThickness(windowHandle, best, geomConstraints.minThickness);
+        if (!AddBladeWarningsToPage(PartialResultPath(designReport), best.warnings))
+            everyRunSucceeded = false;
         resultPath = designReport;
         // The page takes its name only when every run of the design has
         // succeeded; otherwise the page of an earlier design stays.

@@ -120,10 +120,28 @@ std::vector<std::string> RunWarnings(const std::string& pagePath) {
     return RunWarningsOfText(page);
 }
 
+std::vector<std::string> BladeWarningsOfText(std::string_view page) {
+    std::vector<std::size_t> starts;
+    AddLinesHolding(page, kBladeLimitWarningKey, &starts);
+    std::vector<std::string> warnings;
+    for (const std::size_t start : starts) {
+        const std::size_t from = page.find(kBladeLimitWarningKey, start);
+        std::size_t end = page.find('\n', from);
+        if (end == std::string_view::npos) end = page.size();
+        std::string text(page.substr(from + std::strlen(kBladeLimitWarningKey),
+                                     end - from - std::strlen(kBladeLimitWarningKey)));
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        warnings.push_back(std::move(text));
+    }
+    return warnings;
+}
+
 std::vector<std::string> RunWarningsOfText(std::string_view page) {
     const std::vector<ResultRow> rows = ReadResultRowsOfText(page);
     const std::vector<std::vector<std::string>> points = PointWarnings(rows, page);
     std::vector<std::string> warnings;
+    for (const std::string& blade : BladeWarningsOfText(page))
+        warnings.push_back("designed blade: " + blade);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::vector<std::string>& found = points[k];
         if (found.empty()) continue;

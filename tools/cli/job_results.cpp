@@ -186,6 +186,7 @@ bool ReadJobResult(const std::string& job, const std::string& page, JobResult& r
     const double D = result.hasGeometry ? result.geometry.diameter : 0;
     const bool reduced = conditions.size() != rows.size();
     const std::vector<std::vector<std::string>> warnings = PointWarningsOfText(text);
+    result.bladeWarnings = BladeWarningsOfText(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         PointResult p = reduced ? PointResult() : conditions[i];
         p.row = rows[i];

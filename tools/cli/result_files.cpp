@@ -223,6 +223,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
             geometry << "\n";
             blade["stations"].push_back(std::move(station));
         }
+        if (result.job == "design") blade["warnings"] = result.bladeWarnings;
         json["geometry"] = std::move(blade);
     } else {
         json["geometry"] = nullptr;
