@@ -62,8 +62,9 @@ BladeLimitNotes HonourBladeLimits(Propeller_geom* points, int count, const Blade
                                      " above " + Figure("%.4f", widest) +
                                      ", twice the widest chord of activity factor " +
                                      Figure("%g", limits.activityFactor) +
-                                     " (the station's design lift coefficient is more than its "
-                                     "section carries: lower it, or a thinner section there)");
+                                     " (the design widens the chord of a station whose section "
+                                     "stalls below its design lift coefficient: a lower design "
+                                     "lift coefficient there, or a larger hub ratio)");
         if (!(chord > 0)) continue;
         const double needed = limits.minThickness / chord;
         const double before = p.thicknessRatio;
