@@ -5,6 +5,7 @@
 # the build.
 
 set(SKARVEL_ENGINE_SOURCES
+    compute/base/build_info.cpp
     compute/base/checked_output.cpp
     compute/base/compute_failure.cpp
     compute/base/deck_reader.cpp

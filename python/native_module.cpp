@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "compute/base/build_info.h"
 #include "compute/threads/engine_threads.h"
 #include "design/platform/platform.h"
 #include "design/results/result_rows.h"
@@ -163,6 +164,10 @@ PYBIND11_MODULE(_native, m) {
         py::arg("root"), py::arg("project_file"), py::arg("command"), py::arg("threads") = 0,
         "Runs job command COMMAND on PROJECT_FILE; answers (code, set-up failure, log), the "
         "texts as bytes.");
+    m.def("library_version", &LibraryVersion, "The library's version (\"0.2.2\").");
+    m.def("library_build", &LibraryBuild,
+          "The build: the source revision it was configured from (\"+modified\" when the "
+          "checkout held uncommitted changes), or \"unknown\".");
     m.def("project_text", &ProjectTextOf, py::arg("path"),
           "The project text of a project file (.prj, or .toml converted), as bytes.");
     m.def("result_rows", &ResultRows, py::arg("path"),

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "compute/base/build_info.h"
+
 namespace {
 
 // `v` to 7 significant digits, as printf's "%.7g" writes it (to_chars with
@@ -179,6 +181,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
     Heading(radial, kRadialColumns);
     nlohmann::json json;
     json["job"] = result.job;
+    json["library"] = {{"version", LibraryVersion()}, {"build", LibraryBuild()}};
     json["page"] = result.page;
     json["points"] = nlohmann::json::array();
     for (std::size_t i = 0; i < result.points.size(); ++i) {
