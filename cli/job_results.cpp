@@ -9,6 +9,8 @@
 #include "cli/point_loads.h"
 #include "compute/base/report_keys.h"
 #include "compute/lifting_line/hover_figure_of_merit.h"
+#include "design/base/file_text.h"
+#include "design/jobs/run_warnings.h"
 #include "export/report_geometry.h"
 
 namespace {
@@ -186,7 +188,9 @@ bool ReadJobResult(const std::string& job, const std::string& page, JobResult& r
     result = JobResult();
     result.job = job;
     result.page = page;
-    const std::vector<ResultRow> rows = ReadResultRows(page);
+    std::string text;
+    ReadFileText(page, &text);
+    const std::vector<ResultRow> rows = ReadResultRowsOfText(text);
     if (rows.empty()) {
         problem = "the result page " + page + " holds no summary row";
         return false;
@@ -197,9 +201,12 @@ bool ReadJobResult(const std::string& job, const std::string& page, JobResult& r
     const std::vector<PointResult> conditions = ReadConditions(page, block);
     const double D = result.hasGeometry ? result.geometry.diameter : 0;
     const bool reduced = conditions.size() != rows.size();
+    const std::vector<std::vector<std::string>> warnings = PointWarningsOfText(text);
+    result.bladeWarnings = BladeWarningsOfText(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         PointResult p = reduced ? PointResult() : conditions[i];
         p.row = rows[i];
+        if (i < warnings.size()) p.warnings = warnings[i];
         if (reduced) FromBlock(p, block, D);
         Derive(p, D);
         if (result.hasGeometry) AddRadialLoads(p, result.geometry);

@@ -21,6 +21,8 @@ struct JobResult {
     std::string job;   // "design", "performance" or "map"
     std::string page;  // the result page read
     bool hasGeometry = false;
+    // Limits the designed blade does not keep, from its page (a design only).
+    std::vector<std::string> bladeWarnings;
     BladeGeometry geometry;
     std::vector<PointResult> points;
     // The tonal noise of each point, when the project asks for it

@@ -288,7 +288,15 @@ int RunNoise(Session& session, const CliOptions& options) {
 
 int RunMap(Session& session, const CliOptions& options, int number, const char* name) {
     const platform::DirectoryLock lock(WorkingDirectory(options));
-    const int status = RunJob(session, options, number, name);
+    // geometry = "design" (or --geometry-from-design): the map of the
+    // design's best blade, which the design runs first to make.
+    const PerformanceBladeChoice choice = BladeChoice(options);
+    std::string reason;
+    const int status = !choice.designedBlade && !choice.geometryActivityFactor
+                           ? RunJob(session, options, number, name)
+                       : SetUpPerformanceBlade(session, ProjectPath(options), choice, reason)
+                           ? SendJob(session, options, number, name)
+                           : Fail(session, reason);
     if (status != kSuccess) return status;
     const std::string base = BasePath(ProjectPath(options));
     const std::string map = base + ".map";

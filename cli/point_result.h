@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "design/results/result_rows.h"
@@ -36,4 +37,6 @@ struct PointResult {
     // its condition block prints it, where it has one), else none.
     std::optional<double> figureOfMerit;
     std::optional<double> torqueNm, tipMach, reynolds75;
+    // The point's warnings as the driver prints them ("stalled stations").
+    std::vector<std::string> warnings;
 };

@@ -157,32 +157,45 @@ int RunCheck(const std::vector<std::string>& operands, const std::string& root, 
         StateValue(state, designGas ? "NDesignPoints_notStdAtmos" : "NDesignPoints_stdAtmos");
     const int performancePoints =
         StateValue(state, performanceGas ? "NPerfPoints_notStdAtmos" : "NPerfPoints_stdAtmos");
+    // The designed blade exists only where the design would run.
+    const bool designReady = StateValue(state, designGas ? "EnableGenerate_notStdAtmos"
+                                                         : "EnableGenerate_stdAtmos") == 1;
+    const bool designedBlade = options.geometryFromDesign && designReady;
     const Job jobs[] = {
         {"design", !(designGas ? values.designGas : values.designStandard).rows.empty(),
-         StateValue(state, designGas ? "EnableGenerate_notStdAtmos" : "EnableGenerate_stdAtmos") ==
-             1,
-         Count(designPoints, "design point")},
+         designReady, Count(designPoints, "design point")},
         {"performance",
          !(performanceGas ? values.performanceGas : values.performanceStandard).rows.empty(),
-         options.geometryFromDesign ||
+         (designedBlade && performancePoints > 0) ||
              StateValue(state, performanceGas ? "EnablePerfPointsComp_notStdAtmos"
                                               : "EnablePerfPointsComp_stdAtmos") == 1,
          Count(performancePoints, "operating point") +
              (options.geometryFromDesign
                   ? ", the designed blade"
                   : ", " + std::to_string(StateValue(state, "NGeomPoints")) + " blade stations")},
-        {"map-rpm", values.maps[kConstantRpmMap].given, StateValue(state, "EnablePerfMapComp") == 1,
-         "constant RPM"},
+        {"map-rpm", values.maps[kConstantRpmMap].given,
+         designedBlade || StateValue(state, "EnablePerfMapComp") == 1,
+         options.geometryFromDesign ? "constant RPM, the designed blade" : "constant RPM"},
         {"map-speed", values.maps[kConstantSpeedMap].given,
-         StateValue(state, "EnablePerfMapComp") == 1, "constant speed"},
+         designedBlade || StateValue(state, "EnablePerfMapComp") == 1,
+         options.geometryFromDesign ? "constant speed, the designed blade" : "constant speed"},
     };
-    int refused = 0;
-    out << operands[0] << ": no faults in the file\n";
+    // A job the library refuses is a fault of the project, though not of
+    // the file's text: the first line says so rather than "no faults".
+    int asked = 0, refused = 0;
+    for (const Job& job : jobs) {
+        asked += job.asked;
+        refused += job.asked && !job.ready;
+    }
+    if (refused == 0)
+        out << operands[0] << ": no faults in the file\n";
+    else
+        out << operands[0] << ": the library refuses " << refused << " of the " << asked
+            << (asked == 1 ? " job" : " jobs") << " the file names (its notices below)\n";
     for (const Job& job : jobs) {
         if (!job.asked) continue;
         out << "  " << job.name << ": " << (job.ready ? "ready" : "refused by the library") << " ("
             << job.detail << ")\n";
-        if (!job.ready) ++refused;
     }
     for (const std::string& n : notices) out << "  library notice: " << n << "\n";
     return refused == 0 ? kSuccess : kFaults;

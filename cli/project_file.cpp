@@ -38,6 +38,15 @@ bool LoadProjectText(const std::string& path, std::string& text, ProjectFileOpti
         return false;
     }
     if (!IsTomlProjectPath(path)) {
+        // The text goes to the library as it stands, but only when it reads
+        // as `check` reads it: a job refuses what `check` refuses, with the
+        // same words.
+        ProjectValues values;
+        std::string fault;
+        if (!ReadProjectText(content, values, fault)) {
+            problem = path + ": " + fault;
+            return false;
+        }
         text = content;
         return true;
     }

@@ -2,23 +2,29 @@
 
 namespace {
 
-constexpr const char* kHead =
-    R"(# skarvel project file. Every field is described in docs/PROJECT_FILE.md.
-# Values with units are text: a number, a blank and the unit ("0.5 m").
-# Check it with `skarvel check FILE`; run it with `skarvel JOB FILE`.
+// The head of every template: what the file is, then the basic data of a
+// propeller of `title`, `diameter`, `hubRatio` and `minThickness`.
+std::string Head(const std::string& title, const std::string& project, const std::string& diameter,
+                 const std::string& hubRatio, const std::string& minThickness) {
+    auto field = [](const std::string& assignment, const char* comment) {
+        return assignment + std::string(assignment.size() < 32 ? 32 - assignment.size() : 1, ' ') +
+               "# " + comment + "\n";
+    };
+    return "# skarvel project file. Every field is described in docs/PROJECT_FILE.md.\n"
+           "# Values with units are text: a number, a blank and the unit (\"0.5 m\").\n"
+           "# Check it with `skarvel check FILE`; run it with `skarvel JOB FILE`.\n\n"
+           "[propeller]\ntitle = \"" +
+           title + "\"\ndesigner = \"\"\nproject = \"" + project +
+           "\"\npolar_database = \"data/naca4_polars.bin\"   # relative to the installation "
+           "root\n" +
+           field("diameter = \"" + diameter + "\"", "tip diameter: m, cm, mm, in, ft") +
+           field("hub_ratio = " + hubRatio, "hub diameter / tip diameter, between 0 and 0.5") +
+           field("min_thickness = \"" + minThickness + "\"", "thinnest blade section allowed") +
+           field("activity_factor = 100", "blade area measure, at least 20") + "blades = 2\n" +
+           field("resolution = \"normal\"", "coarse, normal or fine");
+}
 
-[propeller]
-title = "UAV propeller"
-designer = ""
-project = "uav"
-polar_database = "data/naca4_polars.bin"   # relative to the installation root
-diameter = "0.5 m"              # tip diameter: m, cm, mm, in, ft
-hub_ratio = 0.2                 # hub diameter / tip diameter, between 0 and 0.5
-min_thickness = "1.5 mm"        # thinnest blade section allowed
-activity_factor = 100           # blade area measure, at least 20
-blades = 2
-resolution = "normal"           # coarse, normal or fine
-)";
+std::string UavHead() { return Head("UAV propeller", "uav", "0.5 m", "0.2", "1.5 mm"); }
 
 constexpr const char* kDesign = R"(
 # The design job (skarvel design FILE) makes one blade per design point and
@@ -72,7 +78,7 @@ name = "climb"
 speed = "14 m/s"
 rpm = 6500
 altitude = "100 m"
-power = "350 W"                 # every point of a table gives the same kind of load;
+power = "1200 W"                # every point of a table gives the same kind of load;
                                 # the blade angle is found that absorbs this power
 
 [[performance.point]]
@@ -80,18 +86,55 @@ name = "cruise"
 speed = "20 m/s"
 rpm = 6000
 altitude = "500 m"
-power = "300 W"
+power = "900 W"
 
 [[performance.point]]
 name = "dash"
 speed = "26 m/s"
 rpm = 6000
 altitude = "500 m"
-power = "250 W"
+power = "900 W"
 )";
 
-constexpr const char* kHoverPoints = R"(
-# Static thrust: no forward speed. The figure of merit rates the hover.
+// A rotor for hover: designed for a static point and a forward-flight
+// point, its radial table keeping the root thick and lightly loaded, and
+// the designed blade analysed at static points.
+constexpr const char* kHover = R"(
+# The design job (skarvel design FILE): one blade per design point, ranked
+# over both; a static point (speed 0) is rated by its figure of merit.
+[design]
+atmosphere = "standard"
+radial = [   # r/R, thickness/diameter, design lift coefficient
+  { r_R = 0.12, t_D = 0.030, cl = 0.30 },
+  { r_R = 0.25, t_D = 0.018, cl = 0.50 },
+  { r_R = 0.4,  t_D = 0.012, cl = 0.60 },
+  { r_R = 0.55, t_D = 0.009, cl = 0.60 },
+  { r_R = 0.7,  t_D = 0.007, cl = 0.60 },
+  { r_R = 0.85, t_D = 0.0055, cl = 0.55 },
+  { r_R = 0.97, t_D = 0.004, cl = 0.45 },
+]
+
+[[design.point]]
+name = "hover"
+speed = "0 m/s"                 # static thrust: no forward speed
+rpm = 6000
+altitude = "0 m"
+thrust = "15 N"                 # a quarter of a 6 kg aircraft's weight
+
+[[design.point]]
+name = "forward flight"
+speed = "12 m/s"
+rpm = 6500
+altitude = "0 m"
+thrust = "10 N"
+weight = 2                      # a larger weight makes the point count less
+
+# The performance job (skarvel performance FILE) analyses the designed
+# blade at static points; the figure of merit rates the hover.
+[performance]
+atmosphere = "standard"
+geometry = "design"
+
 [[performance.point]]
 name = "hover"
 speed = "0 m/s"
@@ -112,9 +155,9 @@ constexpr const char* kMaps = R"(
 # advance ratios by loads; a map's load is ct, cp or blade_angle.
 [map.constant_rpm]
 rpm = 6000
-speed = ["5 m/s", "30 m/s"]     # from, to
+speed = ["12 m/s", "30 m/s"]    # from, to
 advance_ratios = 11
-ct = [0.02, 0.12]               # from, to
+ct = [0.03, 0.08]               # from, to
 loads = 6
 altitude = "0 m"
 isa_deviation = "0 K"
@@ -138,9 +181,9 @@ const std::vector<std::string>& ProjectTemplateKinds() {
 }
 
 std::string ProjectTemplate(const std::string& kind) {
-    if (kind == "design") return std::string(kHead) + kDesign;
-    if (kind == "performance") return std::string(kHead) + kBlade + kPerformancePoints;
-    if (kind == "map") return std::string(kHead) + kBlade + kMaps;
-    if (kind == "hover") return std::string(kHead) + kBlade + kHoverPoints;
+    if (kind == "design") return UavHead() + kDesign;
+    if (kind == "performance") return UavHead() + kBlade + kPerformancePoints;
+    if (kind == "map") return UavHead() + kBlade + kMaps;
+    if (kind == "hover") return Head("Multirotor rotor", "rotor", "0.4 m", "0.12", "1 mm") + kHover;
     return "";
 }

@@ -1,5 +1,6 @@
 #include "cli/project_text.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -82,6 +83,11 @@ std::vector<std::string> Words(const std::string& record) {
     return words;
 }
 
+bool IsAtmosphereCode(const std::string& value) {
+    const std::vector<std::string> w = Words(value);
+    return w.size() == 1 && (w[0] == "0" || w[0] == "1");
+}
+
 bool IsEndRecord(const std::string& record) { return !record.empty() && record[0] == 't'; }
 
 bool ReadBasic(ValueCursor& c, const std::string& job, BasicDataValues& b, std::string& problem) {
@@ -105,6 +111,13 @@ bool ReadBasic(ValueCursor& c, const std::string& job, BasicDataValues& b, std::
     for (const Field& f : fields)
         if (!c.Next("the " + job + " basic data's " + f.name, f.limit, *f.value, problem))
             return false;
+        else if (f.value == &b.atmosphere && !IsAtmosphereCode(b.atmosphere)) {
+            // The library takes every code but 0 as given gas properties.
+            problem = "line " + std::to_string(c.valueLine()) + ": the " + job +
+                      " basic data's atmosphere \"" + b.atmosphere +
+                      "\": must be 0 (standard atmosphere) or 1 (given gas properties)";
+            return false;
+        }
     std::string end;
     return c.Next("the end of the " + job + " basic data", kShortFieldChars, end, problem);
 }
@@ -182,6 +195,20 @@ bool ReadMap(ValueCursor& c, const std::string& name, MapValues& m, std::string&
         return false;
     }
     for (std::size_t i = 0; i < w.size(); ++i) m.words[i] = w[i];
+    // The engine's sweep holds at most 40 advance ratios and 99 loads.
+    const struct {
+        std::size_t word;
+        const char* name;
+        double most;
+    } counts[] = {{3, "number of advance ratios", kMapAdvanceRatiosMost},
+                  {6, "number of loads", kMapLoadsMost}};
+    for (const auto& count : counts)
+        if (std::strtod(w[count.word].c_str(), nullptr) > count.most) {
+            problem = "line " + std::to_string(c.valueLine()) + ": the " + name + " map's " +
+                      count.name + " \"" + w[count.word] + "\": must be a whole number from 1 to " +
+                      std::to_string(static_cast<int>(count.most));
+            return false;
+        }
     for (std::size_t u = 0; u < m.units.size(); ++u)
         if (!c.Next("the " + name + " map's unit selection " + std::to_string(u + 1),
                     kShortFieldChars, m.units[u], problem))

@@ -185,13 +185,16 @@ public:
     }
 
     bool Integer(const toml::value* table, const std::string& path, const std::string& key,
-                 long& out, bool required, long least) {
+                 long& out, bool required, long least, long most = 1000000000) {
         std::string text;
         double value = 0;
         if (!Number(table, path, key, text, value, required)) return false;
-        if (value != std::floor(value) || value < least || value > 1e9) {
+        if (value != std::floor(value) || value < least || value > most) {
             Fault(Path(path, key), Get(table, key),
-                  "must be a whole number of at least " + std::to_string(least));
+                  most < 1000000000
+                      ? "must be a whole number from " + std::to_string(least) + " to " +
+                            std::to_string(most)
+                      : "must be a whole number of at least " + std::to_string(least));
             return false;
         }
         out = static_cast<long>(value);
@@ -638,6 +641,9 @@ void ReadRadialRows(Reader& r, const std::vector<const toml::value*>& rows, cons
                 lastRadius = value;
             } else if ((name == "chord_D" || name == "t_c" || name == "t_D") && !(value > 0)) {
                 r.Fault(Reader::Path(rowPath, name), at, "must be greater than 0");
+            } else if (name == "camber" && !(value >= 0 && value < 1)) {
+                r.Fault(Reader::Path(rowPath, name), at,
+                        "must be at least 0 and below 1 (a fraction of the chord)");
             }
         }
         out.push_back(row);
@@ -688,14 +694,16 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
     };
     range(variedKey, variedQ, variedColumn, m.words[1], m.words[2]);
     long count = 0;
-    if (r.Integer(t, path, "advance_ratios", count, true, 1)) m.words[3] = std::to_string(count);
+    if (r.Integer(t, path, "advance_ratios", count, true, 1, kMapAdvanceRatiosMost))
+        m.words[3] = std::to_string(count);
     int loads = 0;
     for (const LoadField& f : kLoadFields) {
         if (!f.inMaps || Reader::Get(t, f.key) == nullptr) continue;
         if (++loads == 1) range(f.key, f.quantity, loadColumn, m.words[4], m.words[5]);
     }
     if (loads != 1) r.Missing(t, path, "give exactly one load range: " + Join(LoadKeys(true)));
-    if (r.Integer(t, path, "loads", count, true, 1)) m.words[6] = std::to_string(count);
+    if (r.Integer(t, path, "loads", count, true, 1, kMapLoadsMost))
+        m.words[6] = std::to_string(count);
     Measured altitude;
     Column altitudeColumn{true, Quantity::Altitude, 1};
     if (r.Quantity(t, path, "altitude", Quantity::Altitude, altitude, false)) {

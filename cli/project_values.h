@@ -77,6 +77,10 @@ struct MapValues {
     std::string report = "1";
 };
 
+// The most advance ratios and loads of a map that the engine sweeps.
+constexpr int kMapAdvanceRatiosMost = 40;
+constexpr int kMapLoadsMost = 99;
+
 constexpr int kConstantRpmMap = 0;
 constexpr int kConstantSpeedMap = 1;
 

@@ -13,6 +13,7 @@
 
 #include "cli/files_together.h"
 #include "cli/point_noise.h"
+#include "compute/base/build_info.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
     Heading(radial, kRadialColumns);
     nlohmann::json json;
     json["job"] = result.job;
+    json["library"] = {{"version", LibraryVersion()}, {"build", LibraryBuild()}};
     json["page"] = result.page;
     json["points"] = nlohmann::json::array();
     for (std::size_t i = 0; i < result.points.size(); ++i) {
@@ -198,6 +200,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
         for (std::size_t c = 0; c < values.size(); ++c)
             point[kPointColumns[c].json] = Json(values[c]);
         point["point"] = number;
+        point["warnings"] = p.warnings;
         point["radial"] = nlohmann::json::array();
         for (const RadialStation& s : p.radial) {
             const auto r = RadialValues(s, number);
@@ -228,6 +231,7 @@ bool WriteResultFiles(const JobResult& result, const ResultFilePaths& paths, std
             geometry << "\n";
             blade["stations"].push_back(std::move(station));
         }
+        if (result.job == "design") blade["warnings"] = result.bladeWarnings;
         json["geometry"] = std::move(blade);
     } else {
         json["geometry"] = nullptr;

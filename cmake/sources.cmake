@@ -5,11 +5,13 @@
 # the build.
 
 set(SKARVEL_ENGINE_SOURCES
+    compute/base/build_info.cpp
     compute/base/checked_output.cpp
     compute/base/compute_failure.cpp
     compute/base/deck_reader.cpp
     compute/base/engine_state.cpp
     compute/base/html_text.cpp
+    compute/base/polar_path.cpp
     compute/base/report_format.cpp
     compute/numerics/gauss_rule.cpp
     compute/numerics/interpolate.cpp
@@ -71,6 +73,7 @@ set(SKARVEL_HOST_SOURCES
     design/fit.cpp
     design/getperf.cpp
     design/plot.cpp
+    design/jobs/blade_limits.cpp
     design/jobs/design_job.cpp
     design/jobs/desutil_checks.cpp
     design/jobs/desutil_detailed.cpp

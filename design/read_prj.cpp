@@ -306,6 +306,19 @@ void ReadProject::read_table(Table table, int fields, const CellAt& cellAt) {
                                           std::to_string(row + 1) + "; a table holds at most " +
                                           std::to_string(kTableRows));
         const std::vector<std::string> words = SplitWords(record);
+        // A blank record would end the rows the builders count (its cells
+        // empty) and drop the rows after it; a record of more words than
+        // the table's fields has a word too many, which would shift its
+        // columns or be lost. Both are misread text, not data.
+        if (words.empty())
+            table_format_error(table, "Record " + std::to_string(valueNumber) +
+                                          " is empty; a table's records end with the "
+                                          "end-of-block record");
+        if (static_cast<int>(words.size()) > fields)
+            table_format_error(table, "Record " + std::to_string(valueNumber) + " " +
+                                          Quote(record) + " has " + std::to_string(words.size()) +
+                                          " words; a record of this table holds " +
+                                          std::to_string(fields));
         for (int field = 0; field < fields; ++field) {
             FixedText<30>& cell = cellAt(row, field);
             if (field >= static_cast<int>(words.size())) {

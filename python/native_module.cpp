@@ -25,6 +25,7 @@
 #include "cli/session.h"
 #include "cli/structure_report.h"
 #include "cli/structure_settings.h"
+#include "compute/base/build_info.h"
 #include "compute/threads/engine_threads.h"
 #include "design/platform/platform.h"
 #include "design/results/result_rows.h"
@@ -301,6 +302,10 @@ PYBIND11_MODULE(_native, m) {
         py::arg("root"), py::arg("project_file"), py::arg("command"), py::arg("threads") = 0,
         "Runs job command COMMAND on PROJECT_FILE; answers (code, set-up failure, log), the "
         "texts as bytes.");
+    m.def("library_version", &LibraryVersion, "The library's version (\"0.2.2\").");
+    m.def("library_build", &LibraryBuild,
+          "The build: the source revision it was configured from (\"+modified\" when the "
+          "checkout held uncommitted changes), or \"unknown\".");
     m.def("project_text", &ProjectTextOf, py::arg("path"),
           "The project text of a project file (.prj, or .toml converted), as bytes.");
     m.def("result_rows", &ResultRows, py::arg("path"),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "compute/analysis/ctcp_convergence.h"
@@ -81,6 +82,33 @@ void writeWarnings(std::ostream& out, const PointResult& p) {
     }
 }
 
+// Stations whose section (camber, t/c) lies beyond the polar database's
+// grid: the lookup takes the grid's nearest edge, so the analysis runs on
+// another section than the blade's. Each line names the stations' radii.
+void writeSectionRangeWarnings(std::ostream& out, const PerfStations& s, int num) {
+    if (shape_.NTC < 1 || shape_.NCAMB < 1) return;
+    const struct {
+        const float* value;
+        const float edge;
+        bool above;
+        const char* name;
+    } bounds[] = {{s.camber, shape_.CAMBDB[0], false, "CAMBER BELOW "},
+                  {s.camber, shape_.CAMBDB[shape_.NCAMB - 1], true, "CAMBER ABOVE "},
+                  {s.tbyc, shape_.TCDB[0], false, "T/C BELOW "},
+                  {s.tbyc, shape_.TCDB[shape_.NTC - 1], true, "T/C ABOVE "}};
+    const std::string edge = std::string(kPolarRangeWarningKey) + " (LOOKED UP AT ITS EDGE): ";
+    for (const auto& b : bounds) {
+        int count = 0;
+        std::ostringstream radii;
+        for (int i = 1; i < num && i < kGridSize; ++i)
+            if (b.above ? b.value[i] > b.edge : b.value[i] < b.edge)
+                radii << (count++ ? ", " : "") << FixedField(s.x[i], 0, 3);
+        if (count > 0)
+            out << "\n      WARNING -- " << count << edge << b.name << FixedField(b.edge, 0, 3)
+                << " AT R/R " << radii.str();
+    }
+}
+
 // Stations whose Mach or Reynolds number lies beyond the polar database's
 // grid: their sections were looked up at the grid's edge. Stations are the
 // grid points 1..num-1.
@@ -105,6 +133,7 @@ void writePolarRangeWarnings(std::ostream& out, const PerfStations& s, int num) 
     if (reyAbove > 0)
         out << "\n      WARNING -- " << reyAbove << edge << "REYNOLDS NUMBER ABOVE "
             << FixedField(reyTop, 0, 0);
+    writeSectionRangeWarnings(out, s, num);
 }
 
 float liftToDrag(float cl, float cd) { return cd != 0.0f ? cl / cd : 0.0f; }

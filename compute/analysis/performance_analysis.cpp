@@ -171,6 +171,7 @@ bool PerformanceAnalysis::analysePoint(const OperatingBlock& b, const SweepPoint
     const int limit = kMaxBladeAngleTries;
 
     WakeSolve wakeSolve = wake(flow);
+    if (angleMode) wakeSolve.relaxAgainAtLimit();
     PointOutcome o;
     o.target = state_.loadList.targets[k];
     float relative = 0.0f;

@@ -354,9 +354,9 @@ bool WakeSolve::solve(float offset, WakePass* last, int* passes) {
     if (!newtonAtLimitTried && run.passes >= kMaxWakePasses && newton != nullptr) {
         if (!newtonAtLimit(offset, *newton, nullptr, last, &run)) return false;
     }
-    // 4. Still at the pass limit after steps that gave up: the relaxation
-    // once more, from where the steps came closest.
-    if (run.passes >= kMaxWakePasses && stepsBest.valid) {
+    // 4. At a fixed blade angle, still at the pass limit after steps that
+    // gave up: the relaxation once more, from where the steps came closest.
+    if (relaxAgain_ && run.passes >= kMaxWakePasses && stepsBest.valid) {
         if (!relaxFromStepsBest(offset, stepsBest, last, &run)) return false;
     }
     *passes = run.passes;

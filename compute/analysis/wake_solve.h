@@ -15,9 +15,12 @@
 //      start wake again;
 //   3. where the relaxation ends at its pass limit: Newton's method from
 //      the iterate of the smallest residual, the relaxation confirming it.
-//   4. where it is still at the pass limit after steps that gave up: the
-//      relaxation alone once more, from the iterate where the steps came
-//      closest (kept only where it settles).
+//   4. at a fixed blade angle (relaxAgainAtLimit), where it is still at
+//      the pass limit after steps that gave up: the relaxation alone once
+//      more, from the iterate where the steps came closest (kept only where
+//      it settles). A blade-angle search leaves it out: it takes a try that
+//      ends at the limit as a reason to move the angle, and its path stays
+//      as it was.
 // A wake that settles by the relaxation ends exactly as without the later
 // strategies.
 #pragma once
@@ -75,6 +78,9 @@ public:
     // flags and change. False when the analysis stopped (except_).
     bool solve(float offset, WakePass* last, int* passes);
 
+    // Lets strategy 4 run (a point at a fixed blade angle).
+    void relaxAgainAtLimit() { relaxAgain_ = true; }
+
     const StationFlow& flow() const { return flow_; }
     const WakeWork& work() const { return w_; }
 
@@ -107,4 +113,5 @@ private:
 
     WakeWork w_;
     StationFlow flow_;
+    bool relaxAgain_ = false;
 };

@@ -71,6 +71,9 @@ constexpr char kBadCountKey[] = "Bad_Count =";
 // stations beyond the polar database's Mach or Reynolds range.
 constexpr char kWakeLimitWarningKey[] = "WARNING -- POOR WAKE ANGLE CONVERGENCE";
 constexpr char kPolarRangeWarningKey[] = " STATIONS BEYOND THE POLAR DATABASE";
+// A limit the designed blade does not keep (design/jobs/blade_limits.cpp),
+// written by the design job after the last block of its result page.
+constexpr char kBladeLimitWarningKey[] = "WARNING -- DESIGNED BLADE: ";
 // A point whose blade-angle search ended farther from its target than the
 // search's tolerance: in the full form a warning of its condition block; in
 // the reduced form, whose rows stand together, a line after the block's rows

@@ -10,6 +10,7 @@
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
+#include "compute/base/polar_path.h"
 #include "compute/driver/case_reader.h"
 #include "compute/driver/parallel_cases.h"
 #include "compute/g_geom_p.h"
@@ -158,8 +159,11 @@ int Run(const char* controlFile) {
         return PROPRUN_FILE_NOT_OPENED;
     }
     ResetFormat(OUTPUT_FILE);
-    if (loadPolarDatabase && POLAR_FILE.open(control.polar.c_str(), "rb") == nullptr) {
-        ERROR_FILE << "Bad polar file: " << control.polar << "\n";
+    // A relative polar path is taken from the root, as the set-up checked it.
+    const std::string polarFile = ResolvedPolarPath(control.polar, control.root);
+    if (loadPolarDatabase && POLAR_FILE.open(polarFile.c_str(), "rb") == nullptr) {
+        ERROR_FILE << "Bad polar file: " << control.polar
+                   << (polarFile != control.polar ? " (taken as " + polarFile + ")" : "") << "\n";
         CloseFiles();
         return PROPRUN_POLAR_NOT_OPENED;
     }

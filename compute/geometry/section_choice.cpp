@@ -129,10 +129,17 @@ int ComputeSections(float* cl, float* chords, float a, float nu, float* cdmin, f
             const float clMinus =
                 get_stall_cl(lookup, &k, &reyIndex, &cambIndex, &tcIndex, &negative);
             if (clPlus == 0.0f || clMinus == 0.0f) {
-                ERROR_FILE
-                    << "\nWARNING: no stall lift coefficient in the polar tables for station " << k
-                    << " (radius " << shape_.XSTA[k]
-                    << "); the geometry of this and the following stations is not computed\n";
+                // Without a stall limit the station's section cannot be
+                // placed: the warning names the cause and what sets it; the
+                // station and those after it are written as not computed,
+                // and the host refuses such a candidate naming them.
+                ERROR_FILE << "\nWARNING: no stall lift coefficient at station " << k << " (r/R "
+                           << shape_.XSTA[k] << "), t/c " << tc[k] << ", camber " << camber[k]
+                           << ", Reynolds number " << reynolds[k] << ", design lift coefficient "
+                           << cl[k]
+                           << ": this and later stations not computed; thinner section (t/D, "
+                              "minimum thickness), higher Reynolds number (chords, RPM) or lower "
+                              "lift coefficient needed\n";
                 *stallMissing = true;
                 return 0;
             }

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <string>
 
+#include "compute/base/build_info.h"
 #include "compute/base/deck_reader.h"
 #include "compute/base/engine_state.h"
 #include "compute/base/engine_status.h"
@@ -229,7 +230,8 @@ int timstm_(std::time_t* /*start*/) {
         // runtime does not know.
         std::strftime(stamp, sizeof stamp, "%H:%m/%d/%y", local);
     OUTPUT_FILE << "\n\n   ++++++++++++++++++++++++++++++++++++++++++++++"
-                << "\n\n   SKARVel run completed on (DD/MM/YY)   : " << stamp << "\n";
+                << "\n\n   SKARVel run completed on (DD/MM/YY)   : " << stamp << " (library "
+                << LibraryVersion() << ", build " << LibraryBuild() << ")\n";
     OUTPUT_FILE << "</td>\n"
                 << "<td>  </td>\n"
                 << "</tr>\n"

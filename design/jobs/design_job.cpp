@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/base/report_keys.h"
+#include "design/base/cell_number.h"
 #include "design/base/operation_trace.h"
 #include "design/base/result_file.h"
 #include "design/base/write_failure.h"
@@ -15,6 +16,7 @@
 #include "design/except.h"
 #include "design/fit.h"
 #include "design/getperf.h"
+#include "design/jobs/blade_limits.h"
 #include "design/jobs/job_progress.h"
 #include "design/jobs/result_paths.h"
 #include "design/jobs/run_warnings.h"
@@ -25,6 +27,30 @@
 namespace {
 
 constexpr const char* kSource = "../../design/desutil";
+
+// The design report writes a station whose section the engine could not
+// compute (no stall limit in the polar database) as 999 in every column.
+// Such a candidate is no blade: smoothing would turn it into a disordered
+// geometry that fails later for no visible reason. The engine's warning,
+// quoted above in the log, names the station's Reynolds number, lift
+// coefficient and what to change.
+constexpr float kStationNotComputed = 999.0f;
+
+void RefuseIncompleteCandidate(int handle, int candidate, const Propeller_geom* stations,
+                               int count) {
+    for (int s = 0; s < count; ++s) {
+        if (stations[s].chordRatio != kStationNotComputed &&
+            stations[s].radius != kStationNotComputed)
+            continue;
+        const std::string message =
+            kCandidateNamePrefix + std::to_string(candidate) + " has no section from station " +
+            std::to_string(s + 1) +
+            " on: the polar database gave it no stall lift coefficient (the engine's warning "
+            "above names the station's Reynolds number and lift coefficient and what to change)";
+        MessageBoxFyi(handle, message.c_str(), "Design geometry incomplete", 0, kSource, __LINE__);
+        throw MyExceptionTypes(8);
+    }
+}
 
 // Clears a builder's pointer to a job object when the job ends, however it
 // ends; the object itself is owned by a unique_ptr of the job.
@@ -42,6 +68,16 @@ private:
 
 // Stops the job when a file was not written completely (the writer has
 // reported the file and the reason): nothing downstream may read it.
+// The points of the best blade whose t/c the smoothing left below the
+// minimum thickness (or not positive) and that were raised to it.
+void ReportRaisedThickness(int handle, const BladeLimitNotes& notes, float minThickness) {
+    if (notes.raised.empty()) return;
+    std::string message = "The smoothed blade held to the minimum blade thickness of " +
+                          NoticeNumber(minThickness * 1000.0f) + " mm: t/c raised at";
+    for (const std::string& point : notes.raised) message += "\n  " + point;
+    MessageBoxFyi(handle, message.c_str(), "Minimum thickness", 0, kSource, __LINE__);
+}
+
 void StopUnlessWritten(bool written, const std::string& path) {
     if (!written) throw FileNotWritten{path};
 }
@@ -155,10 +191,14 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
         }
         ReportJobProgress("candidate geometries read back and smoothed");
         int candidates = 0;
+        const BladeLimits limits{geomConstraints.diameter, geomConstraints.minThickness,
+                                 geomConstraints.activityFactor};
+        std::vector<BladeLimitNotes> bladeNotes(static_cast<std::size_t>(n));
         // One candidate per design point: the storage holds n of them.
         for (int i = 0; reader->notFound == 0 && i < n; ++i) {
             reader->Get_Geometry(raw[i], nGeomStations);
             if (reader->notFound != 0) break;
+            RefuseIncompleteCandidate(windowHandle, i, raw[i], nGeomStations);
             if (!fit.fit_data(i)) {
                 const std::string message = kCandidateNamePrefix + std::to_string(i) +
                                             " could not be smoothed (" +
@@ -167,6 +207,7 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
                               __LINE__);
                 throw MyExceptionTypes(8);
             }
+            bladeNotes[i] = HonourBladeLimits(smoothed[i], smoothedStations, limits);
             deck->write_to_file(points, geomConstraints, InflowVelocity, PointOptions, smoothed[i],
                                 smoothedStations);
             ++candidates;
@@ -239,6 +280,10 @@ int BuildDesignFile::GenerateGeometry(BuildPerformanceFile* /*performance*/, int
             StopUnlessWritten(finalDeck.close_file(), secondIn);
         }
         run(analysisRuns, secondIn, PartialResultPath(designReport));
+        const BladeLimitNotes& best = bladeNotes[rankOrder[0]];
+        ReportRaisedThickness(windowHandle, best, geomConstraints.minThickness);
+        if (!AddBladeWarningsToPage(PartialResultPath(designReport), best.warnings))
+            everyRunSucceeded = false;
         resultPath = designReport;
         // The page takes its name only when every run of the design has
         // succeeded; otherwise the page of an earlier design stays.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compute/base/engine_constants.h"
+#include "compute/base/polar_path.h"
 #include "design/base/cell_number.h"
 #include "design/base/operation_trace.h"
 #include "design/desutil.h"
@@ -43,9 +44,7 @@ std::string UnitLabel(const TEnumPair* list, int size, int index) {
 // read. A relative path is taken from the installation root when one is
 // known, as the driver and the front end run the engine from there.
 std::string PolarFileProblem(const std::string& path, const std::string& root) {
-    std::string full = path;
-    if (!path.empty() && path[0] != '/' && !root.empty())
-        full = root + (root.back() == '/' ? "" : "/") + path;
+    const std::string full = ResolvedPolarPath(path, root);
     const std::string named = full == path ? path : path + " (taken as " + full + ")";
     std::FILE* file = std::fopen(full.c_str(), "rb");
     if (file == nullptr)
@@ -199,6 +198,17 @@ int BuildPerformanceFile::Geometry() {
             const std::string message =
                 "Geometry row " + std::to_string(i + 1) + ": " + kColumnNames[c] + " = " +
                 Propeller_Geom_Buffer[c][i].str() + ": must be > 0 and at most 1";
+            MessageBoxFyi(windowHandle, message.c_str(), "Invalid project data", 0, kSource,
+                          __LINE__);
+            return 0;
+        }
+        // Camber is a fraction of the chord: a value of 1 or more (3.3,
+        // 1e5) or below 0 is no section, whatever the polar database holds.
+        if (!(v[GEOMETRY_CAMBER] >= 0 && v[GEOMETRY_CAMBER] < 1)) {
+            const std::string message =
+                "Geometry row " + std::to_string(i + 1) + ": " + kColumnNames[GEOMETRY_CAMBER] +
+                " = " + Propeller_Geom_Buffer[GEOMETRY_CAMBER][i].str() +
+                ": must be at least 0 and below 1 (a fraction of the chord)";
             MessageBoxFyi(windowHandle, message.c_str(), "Invalid project data", 0, kSource,
                           __LINE__);
             return 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "compute/fns_prop.h"
 #include "design/base/cell_number.h"
 #include "design/base/operation_trace.h"
 #include "design/desutil.h"
@@ -124,6 +125,30 @@ std::string LoadText(const TableCell& cell, const TEnumPair* list, int size, int
     return text;
 }
 
+// The helical tip Mach number sqrt(V^2 + (pi n D)^2) / a beyond which a
+// point is taken for a typing or unit mistake: real blades stay below about
+// 1, the polar databases end below it, and 3 leaves room for the
+// supersonic points a study may run on purpose.
+constexpr double kMaxTipMach = 3.0;
+
+// Whether the point of `rpm` (1/min) and `speed` (m/s) on a propeller of
+// diameter `diameter` (m) in air of sound speed `soundSpeed` (m/s) turns
+// within kMaxTipMach; a notice naming both values and the rule otherwise.
+bool TipMachInRange(const std::string& where, float rpm, float speed, float diameter,
+                    float soundSpeed, int handle, int line) {
+    const double tipSpeed = 3.14159265358979 * (static_cast<double>(rpm) / 60.0) * diameter;
+    const double mach = std::sqrt(static_cast<double>(speed) * speed + tipSpeed * tipSpeed) /
+                        static_cast<double>(soundSpeed);
+    if (mach <= kMaxTipMach) return true;
+    Notice(handle,
+           where + ": RPM = " + NoticeNumber(rpm) + " and speed = " + NoticeNumber(speed) +
+               " m/s give a helical tip Mach number of " + NoticeNumber(static_cast<float>(mach)) +
+               ": must be at most " + NoticeNumber(static_cast<float>(kMaxTipMach)) +
+               " (far beyond the polar database's range; check the RPM, the speed and their units)",
+           line);
+    return false;
+}
+
 void RefuseAdvanceRatio(int handle, int line) {
     MessageBoxModal(handle,
                     "Unrealistic advance ratio(s) were specified! \n Check your units, "
@@ -222,6 +247,9 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
                __LINE__);
         return 0;
     }
+    if (!TipMachInRange(where, workRPM, speed, geomConstraints.diameter, workSoundSpeed,
+                        windowHandle, __LINE__))
+        return 0;
     if (std::isfinite(lastCoefficient) &&
         !LoadInRange(lastLoadKind, lastCoefficient, where + ": load",
                      LoadText(row.cell[4], loadList, loadListSize, units[STD_LOAD]), windowHandle,
@@ -290,6 +318,9 @@ int BuildPerformanceFile::Get_Loads(const TEnumPair* loadList, const int& loadLi
         RefuseAdvanceRatio(windowHandle, __LINE__);
         return 0;
     }
+    if (!TipMachInRange(where, workRPM, speed, geomConstraints.diameter, workSoundSpeed,
+                        windowHandle, __LINE__))
+        return 0;
     if (std::isfinite(lastCoefficient) &&
         !LoadInRange(lastLoadKind, lastCoefficient, where + ": load",
                      LoadText(row.cell[5], loadList, loadListSize, units[GAS_LOAD]), windowHandle,
@@ -425,6 +456,23 @@ int BuildPerformanceFile::Map(const MapType& map) {
         RefuseAdvanceRatio(windowHandle, __LINE__);
         return 0;
     }
+    if (!TipMachInRange(where + " (end of the varied kinematic value)", rpm, speed,
+                        geomConstraints.diameter, workSoundSpeed, windowHandle, __LINE__))
+        return 0;
+    // The engine sweeps at most kMaxAdvanceRatios advance ratios and
+    // kMaxLoads loads.
+    const struct {
+        const char* name;
+        int value, most;
+    } counts[] = {{kNames[6], advanceCount, kMaxAdvanceRatios}, {kNames[8], loadCount, kMaxLoads}};
+    for (const auto& count : counts)
+        if (count.value < 1 || count.value > count.most) {
+            Notice(windowHandle,
+                   where + ": " + count.name + " = " + std::to_string(count.value) +
+                       ": must be a whole number from 1 to " + std::to_string(count.most),
+                   __LINE__);
+            return 0;
+        }
 
     const int loadKind = point.loadKind;
     if (!LoadInRange(loadKind, loadStart * unitCoefficient, where + ": " + kNames[4],

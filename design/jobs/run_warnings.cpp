@@ -90,18 +90,10 @@ std::map<int, std::vector<std::string>> TextWarnings(std::string_view page) {
     return warnings;
 }
 
-}  // namespace
-
-std::vector<std::string> RunWarnings(const std::string& pagePath) {
-    std::string page;
-    if (!ReadFileText(pagePath, &page)) return {};
-    return RunWarningsOfText(page);
-}
-
-std::vector<std::string> RunWarningsOfText(std::string_view page) {
-    const std::vector<ResultRow> rows = ReadResultRowsOfText(page);
+std::vector<std::vector<std::string>> PointWarnings(const std::vector<ResultRow>& rows,
+                                                    std::string_view page) {
     std::map<int, std::vector<std::string>> text = TextWarnings(page);
-    std::vector<std::string> warnings;
+    std::vector<std::vector<std::string>> warnings;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const Performance& p = rows[k].p;
         std::vector<std::string> found;
@@ -115,14 +107,55 @@ std::vector<std::string> RunWarningsOfText(std::string_view page) {
         if (p.WAKERR != 0) found.push_back("blade-angle search did not converge on CP or CT");
         const auto more = text.find(static_cast<int>(k) + 1);
         if (more != text.end()) found.insert(found.end(), more->second.begin(), more->second.end());
+        warnings.push_back(std::move(found));
+    }
+    return warnings;
+}
+
+}  // namespace
+
+std::vector<std::string> RunWarnings(const std::string& pagePath) {
+    std::string page;
+    if (!ReadFileText(pagePath, &page)) return {};
+    return RunWarningsOfText(page);
+}
+
+std::vector<std::string> BladeWarningsOfText(std::string_view page) {
+    std::vector<std::size_t> starts;
+    AddLinesHolding(page, kBladeLimitWarningKey, &starts);
+    std::vector<std::string> warnings;
+    for (const std::size_t start : starts) {
+        const std::size_t from = page.find(kBladeLimitWarningKey, start);
+        std::size_t end = page.find('\n', from);
+        if (end == std::string_view::npos) end = page.size();
+        std::string text(page.substr(from + std::strlen(kBladeLimitWarningKey),
+                                     end - from - std::strlen(kBladeLimitWarningKey)));
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        warnings.push_back(std::move(text));
+    }
+    return warnings;
+}
+
+std::vector<std::string> RunWarningsOfText(std::string_view page) {
+    const std::vector<ResultRow> rows = ReadResultRowsOfText(page);
+    const std::vector<std::vector<std::string>> points = PointWarnings(rows, page);
+    std::vector<std::string> warnings;
+    for (const std::string& blade : BladeWarningsOfText(page))
+        warnings.push_back("designed blade: " + blade);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<std::string>& found = points[k];
         if (found.empty()) continue;
         char J[32];
-        std::snprintf(J, sizeof J, "%.3f", p.J);
+        std::snprintf(J, sizeof J, "%.3f", rows[k].p.J);
         std::string line = "point " + std::to_string(k + 1) + " (J = " + J + "): ";
         for (std::size_t i = 0; i < found.size(); ++i) line += (i ? "; " : "") + found[i];
         warnings.push_back(line);
     }
     return warnings;
+}
+
+std::vector<std::vector<std::string>> PointWarningsOfText(std::string_view page) {
+    return PointWarnings(ReadResultRowsOfText(page), page);
 }
 
 void ReportWarnings(int handle, const std::string& pagePath,

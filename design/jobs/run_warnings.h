@@ -13,6 +13,14 @@
 std::vector<std::string> RunWarnings(const std::string& pagePath);
 // The same for the page's text, read once (ReadFileText).
 std::vector<std::string> RunWarningsOfText(std::string_view page);
+// The warnings of limits the designed blade does not keep, written by the
+// design job (kBladeLimitWarningKey), in page order; each also leads
+// RunWarnings' list as "designed blade: ...".
+std::vector<std::string> BladeWarningsOfText(std::string_view page);
+
+// The warnings of every point of the page's text, in page order (an empty
+// list for a point without any): "stalled stations", "supersonic sections".
+std::vector<std::vector<std::string>> PointWarningsOfText(std::string_view page);
 
 // Writes `warnings` of the page at `pagePath` as one notice in the log,
 // titled "Results with warnings"; nothing when there are none.

@@ -25,7 +25,8 @@ and the job's results (per operating point k: ``J_k``, ``beta_deg_k``,
 ``flags_k`` the six warning flags NCPERR WAKERR NOTPOS LSTALL LGIG MWARN as
 digits; a design adds ``figure_of_merit`` and ``ideal_efficiency_k``, an
 analysis ``figure_of_merit_k``; a map gives ``points``,
-``efficiency_max``, ``J_at_efficiency_max``, ``CT_at_efficiency_max``). Rows
+``efficiency_max``, ``J_at_efficiency_max``, ``CT_at_efficiency_max``), then
+``library`` and ``build``: the library version and build that computed it. Rows
 are written as cases finish; a study started again skips the cases its
 table holds, and at the end the table is written in case order, so that
 it is the same whatever the number of workers or interruptions.
@@ -74,6 +75,14 @@ JOBS = ("design", "analyse", "map-rpm", "map-speed")
 _FLAGS = ("ncperr", "wakerr", "notpos", "lstall", "lgig", "mwarn")
 _POINT_COLUMNS = ("J", "beta_deg", "CT", "CP", "efficiency", "thrust_N", "power_W")
 _MAP_COLUMNS = ("points", "efficiency_max", "J_at_efficiency_max", "CT_at_efficiency_max")
+# What computed each row: the version and build of the library the case ran
+# on (a worker may import another installation's).
+_BUILD_COLUMNS = ("library", "build")
+
+
+def _built_by():
+    from . import _native
+    return {"library": _native.library_version(), "build": _native.library_build()}
 
 
 class Study:
@@ -122,7 +131,7 @@ class Study:
         """The table's columns."""
         out = ["case"] + self.names + ["status", "reason"]
         if self.job.startswith("map"):
-            return out + list(_MAP_COLUMNS)
+            return out + list(_MAP_COLUMNS) + list(_BUILD_COLUMNS)
         table = "design_points" if self.job == "design" else "performance_points"
         group = "design" if self.job == "design" else "performance"
         if self.base.get(group + ".atmosphere") == 1:
@@ -131,7 +140,8 @@ class Study:
         per_point = list(_POINT_COLUMNS) + (["ideal_efficiency"] if self.job == "design"
                                             else ["figure_of_merit"]) + ["flags"]
         head = ["figure_of_merit"] if self.job == "design" else []
-        return out + head + [f"{c}_{k}" for k in range(1, n + 1) for c in per_point]
+        return (out + head + [f"{c}_{k}" for k in range(1, n + 1) for c in per_point] +
+                list(_BUILD_COLUMNS))
 
     def project_text(self, case):
         project = self.base.copy()
@@ -179,7 +189,7 @@ def case_columns(job, text, name, root_dir):
             # Points without an efficiency (static, windmilling) are skipped.
             best = max((c for c in m.conditions if not math.isnan(c.efficiency)),
                        key=lambda c: c.efficiency, default=None)
-            return {"status": "ok", "reason": "", "points": str(len(m)),
+            return {"status": "ok", "reason": "", **_built_by(), "points": str(len(m)),
                     "efficiency_max": _text(best.efficiency) if best else "nan",
                     "J_at_efficiency_max": _text(best.J) if best else "nan",
                     "CT_at_efficiency_max": _text(best.CT) if best else "nan"}
@@ -190,7 +200,7 @@ def case_columns(job, text, name, root_dir):
                 out[f"{column}_{k}"] = _text(single(values[k - 1]) if k - 1 < len(values)
                                              else math.nan)
             out[f"flags_{k}"] = "".join(str(getattr(c.flags, f)) for f in _FLAGS)
-        return {"status": "ok", "reason": "", **out}
+        return {"status": "ok", "reason": "", **_built_by(), **out}
     except SkarvelError as e:
         return {"status": "failed", "reason": str(e)}
     except Exception as e:  # anything else is still one failed case

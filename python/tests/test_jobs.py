@@ -304,3 +304,16 @@ def test_noise_of_an_analysis_comes_as_arrays():
 def test_noise_out_of_range_raises_a_project_error(noise, words):
     with pytest.raises(skarvel.ProjectError, match=words):
         skarvel.analyse(example("ga_performance.prj"), noise=noise)
+
+
+@pytest.mark.parametrize("rpm,words", [
+    (2147483648, ["RPM = 2.147484e+09", "helical tip Mach number of 6", "must be at most 3"]),
+    (2400000, ["RPM = 2400000", "helical tip Mach number of 69", "must be at most 3"]),
+])
+def test_a_turning_speed_no_propeller_reaches_is_refused_naming_field_value_and_rule(rpm, words):
+    project = example("ga_performance.prj")
+    project.set("performance_points[0].rpm", rpm)
+    with pytest.raises((skarvel.ProjectError, skarvel.JobError)) as raised:
+        skarvel.analyse(project)
+    for w in words:
+        assert w in str(raised.value)

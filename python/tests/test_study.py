@@ -48,6 +48,11 @@ def test_every_case_is_a_row_failed_cases_with_their_reason(reference):
     assert all(r["status"] == "failed" and "design.blades = 1" in r["reason"] and
                "at least 2 blades" in r["reason"] for r in failed)
     assert {r["diameter"] for r in ok} == {"1.8", "1.9"}
+    # Each computed row names the library and build that computed it.
+    from skarvel import _native
+    assert {(r["library"], r["build"]) for r in ok} == {(_native.library_version(),
+                                                         _native.library_build())}
+    assert list(table(path).splitlines()[0].split(",")[-2:]) == ["library", "build"]
 
 
 def test_two_local_workers_write_the_same_table(reference, tmp_path):

@@ -11,6 +11,7 @@
 
 #include "cli/job_summary.h"
 #include "cli/result_files.h"
+#include "compute/base/build_info.h"
 #include "tests/job_fixture.h"
 #include "tests/test_support.h"
 
@@ -120,6 +121,9 @@ TEST_F(JobResults, CsvAndJsonReadBack) {
 
     const nlohmann::json json = nlohmann::json::parse(ReadFile(paths.json));
     EXPECT_EQ(json["job"], "performance");
+    // What computed it: the library's version and build.
+    EXPECT_EQ(json["library"]["version"], LibraryVersion());
+    EXPECT_EQ(json["library"]["build"], LibraryBuild());
     ASSERT_EQ(json["points"].size(), 3u);
     EXPECT_DOUBLE_EQ(json["points"][0]["thrust_N"].get<double>(), 2883.084);
     EXPECT_TRUE(json["points"][0]["radial"][0]["CL"].is_null());

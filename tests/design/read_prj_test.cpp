@@ -225,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TableCase{"-1 0.08 0.1 0.3 40 0", true},   // -1 is a format error
                       TableCase{" -1.5 x", true},                // its decimal conversion is -1
                       TableCase{"-2 0.08 0.1 0.3 40 0", false},  // any other number is a row
-                      TableCase{"", false},                      // an empty record is a row
+                      TableCase{"", true},      // would end the rows the builders count
+                      TableCase{" \t ", true},  // blanks only: as empty
+                      TableCase{"0.5 0.08 0.1 0.3 40 0 7", true},  // a word too many
+                      TableCase{"0.5 0.08 0.1 0.3 40", false},     // a builder refuses it
                       TableCase{"0.5 123456789012345678901234567890 0.1 0.3 40 0", false},
                       TableCase{"0.5 1234567890123456789012345678901 0.1 0.3 40 0", true}),
     [](const auto& info) { return skarvel_test::CaseName(info.param.record); });

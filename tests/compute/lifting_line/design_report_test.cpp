@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "compute/base/build_info.h"
 #include "compute/base/engine_state.h"
 #include "compute/base/report_keys.h"
 #include "compute/driver/proprun.h"
@@ -136,7 +137,10 @@ TEST(DesignReport, RunStampAndTrailerCloseThePage) {
     EXPECT_EQ(stamp[2], ':');
     EXPECT_EQ(stamp[5], '/');
     EXPECT_EQ(stamp[8], '/');
-    EXPECT_EQ(out.substr(at + head.size() + 11), trailer);
+    // The library's version and build follow the time on its line.
+    const std::string build =
+        std::string(" (library ") + LibraryVersion() + ", build " + LibraryBuild() + ")";
+    EXPECT_EQ(out.substr(at + head.size() + 11), build + trailer);
 }
 
 }  // namespace

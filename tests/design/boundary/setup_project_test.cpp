@@ -102,6 +102,14 @@ TEST_F(SetupProject, MapOfAbsurdLoadsOrReportModeIsRefused) {
          "Constant RPM map: load end = 1e+38 gives CT = 1e+38: must be at most 10 in size"},
         {"(0 reduced, 1 full) <1>", "(0 reduced, 1 full) <1e38>",
          "Constant RPM map: report mode = -1: must be 0 (reduced) or 1 (full)"},
+        // The engine sweeps at most 40 advance ratios and 99 loads.
+        {"<2500 20 140 13 0.02 0.10 5 0 0>", "<2500 20 140 41 0.02 0.10 5 0 0>",
+         "Constant RPM map: number of advance ratios = 41: must be a whole number from 1 to 40"},
+        {"<2500 20 140 13 0.02 0.10 5 0 0>", "<2500 20 140 13 0.02 0.10 100 0 0>",
+         "Constant RPM map: number of loads = 100: must be a whole number from 1 to 99"},
+        // 2.5 million RPM on 1.88 m: the tip would run at Mach 723.
+        {"<2500 20 140 13 0.02 0.10 5 0 0>", "<2500000 20 140 13 0.02 0.10 5 0 0>",
+         "Map: RPM = 2500000 and speed = 10.28917 m/s give a helical tip Mach number of 722.8837"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
@@ -132,6 +140,21 @@ TEST_F(SetupProject, PointAboveTwentyAdvanceRatioIsRefused) {
     EXPECT_EQ(Send("81").text, Report({1, 1, 0, 2, 0, 7, 1}));
     EXPECT_NE(TakeLog().find("Unrealistic advance ratio(s) were specified! \n Check your units, "
                              "diameter, velocity and RPM.;Possible Velocity or RPM Error\n"),
+              std::string::npos);
+}
+
+TEST_F(SetupProject, PointTurningFarBeyondThePolarDatabaseIsRefused) {
+    // 2^31 RPM (an integer overflow's value) and a forward speed of 60 knots:
+    // the tip would run at Mach 6.2e5; the point is refused, not analysed.
+    const std::string text = Replace(ExampleText(), "<60    2450  500", "<60    2147483648  500");
+    ASSERT_EQ(SetUpProject(text), 52);
+    EXPECT_EQ(Send("81").text, Report({1, 1, 0, 2, 0, 7, 1}));
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("Operating point 2: RPM = 2.147484e+09 and speed = 30.86751 m/s give a "
+                       "helical tip Mach number of 6"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": must be at most 3 (far beyond the polar database's range"),
               std::string::npos);
 }
 

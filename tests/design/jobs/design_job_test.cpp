@@ -49,12 +49,16 @@ TEST_P(DesignExample, AnswersItsNumberAndLeavesEveryFile) {
     EXPECT_EQ(ReadFile(w + "ERROR.OUT"), "");
     const std::string log = TakeLog();
     EXPECT_NE(log.find("isStdAtmos = 1\nnothingCalled = 0\n"), std::string::npos) << log;
-    // The only notice a finished design may leave is the list of its points
-    // outside the range where the results hold (the small rotor's sections
-    // work below the jobs' polar's Reynolds numbers).
-    const auto notice = log.find(">> in file:");
-    if (notice != std::string::npos) {
-        EXPECT_NE(log.find(";Results with warnings", notice), std::string::npos)
+    // The only notices a finished design may leave are the list of its
+    // points outside the range where the results hold (the small rotor's
+    // sections work below the jobs' polar's Reynolds numbers) and the tip
+    // sections whose t/c was raised to the minimum thickness after smoothing.
+    for (auto notice = log.find(">> in file:"); notice != std::string::npos;
+         notice = log.find(">> in file:", notice + 1)) {
+        const auto next = log.find(">> in file:", notice + 1);
+        const std::string text = log.substr(notice, next - notice);
+        EXPECT_TRUE(text.find(";Results with warnings") != std::string::npos ||
+                    text.find(";Minimum thickness") != std::string::npos)
             << "no other notice expected:\n"
             << log;
     }

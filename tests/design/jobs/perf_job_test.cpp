@@ -172,7 +172,11 @@ TEST(PerformanceJobWarnings, ReachTheLogOneLinePerPoint) {
               std::string::npos)
         << log;
     for (const std::string& w : warnings) EXPECT_NE(log.find("\n  " + w), std::string::npos) << w;
-    EXPECT_NE(warnings.front().find("stalled stations"), std::string::npos) << warnings.front();
+    // The tests' database ends at t/c 0.21, below the blade's root section:
+    // every point names that station, and the stalled ones say so too.
+    EXPECT_NE(warnings.front().find("t/c above 0.210 at r/r 0.230"), std::string::npos)
+        << warnings.front();
+    EXPECT_NE(log.find("stalled stations"), std::string::npos);
     Terminate();
 }
 
