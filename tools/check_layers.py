@@ -38,7 +38,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # The libraries whose object files --objects reads.
-LIBRARY_TARGETS = ("skarvel_objects", "skarvel_export")
+LIBRARY_TARGETS = ("skarvel_objects", "skarvel_export", "skarvel_drive")
 
 
 class Layers:

@@ -27,6 +27,7 @@
 #include "design/platform/platform.h"
 #include "export/blade_sections.h"
 #include "export/report_geometry.h"
+#include "tools/cli/drive_command.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_commands.h"
@@ -268,6 +269,12 @@ int RunMapSpeed(Session& session, const CliOptions& options) {
     return RunMap(session, options, 55, "the constant-speed map");
 }
 
+// The operating points of the project's electric drive, each RPM found.
+int RunDrive(Session& session, const CliOptions& options) {
+    const platform::DirectoryLock lock(WorkingDirectory(options));
+    return RunDriveCommand(session, ProjectPath(options), std::cout, std::cerr);
+}
+
 // Runs the job that analyses the blade to export (the design, or the
 // performance run of the project's geometry) and exports the blade its
 // result page lists.
@@ -391,6 +398,12 @@ const CliCommand kCliCommands[] = {
      "      --chord-points N        N chord intervals per side of a section (60)\n"
      "      --output BASE           other path and base name of the files",
      1, RunExport},
+    {"drive", "drive PROJECT_FILE",
+     "the project's electric drive ([motor], [battery], [controller], [drive]) on its\n"
+     "      fixed-pitch blade: at each [[drive.point]] the RPM found for its throttle,\n"
+     "      thrust, power or torque, the motor's and battery's currents and voltages,\n"
+     "      efficiencies and flight time (BASE.drive.json, BASE.drive.csv)",
+     1, RunDrive},
     {"study", "study STUDY_FILE [--scheduler ADDRESS] [--workers N] [--quiet]",
      "run a design study: every case of STUDY_FILE (TOML: a base project, a job and a\n"
      "      grid or list of variations) as a Dask task, on a local cluster or on the\n"

@@ -1,5 +1,7 @@
 #include "tools/cli/project_templates.h"
 
+#include "tools/cli/drive_template.h"
+
 namespace {
 
 constexpr const char* kHead =
@@ -133,7 +135,8 @@ report = "full"
 }  // namespace
 
 const std::vector<std::string>& ProjectTemplateKinds() {
-    static const std::vector<std::string> kinds = {"design", "performance", "map", "hover"};
+    static const std::vector<std::string> kinds = {"design", "performance", "map", "hover",
+                                                   "drive"};
     return kinds;
 }
 
@@ -142,5 +145,6 @@ std::string ProjectTemplate(const std::string& kind) {
     if (kind == "performance") return std::string(kHead) + kBlade + kPerformancePoints;
     if (kind == "map") return std::string(kHead) + kBlade + kMaps;
     if (kind == "hover") return std::string(kHead) + kBlade + kHoverPoints;
+    if (kind == "drive") return DriveProjectTemplate();
     return "";
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <toml.hpp>
 
+#include "tools/cli/drive_project.h"
 #include "tools/cli/unit_text.h"
 
 namespace {
@@ -729,7 +730,11 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
 
 void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
                   ProjectFileOptions& options) {
-    r.OnlyKnown(&root, "", {"version", "propeller", "design", "performance", "map"});
+    std::vector<std::string> sections = {"version", "propeller", "design", "performance", "map"};
+    // The electric drive's sections (tools/cli/drive_project.h) are read there.
+    for (const std::string& name : DriveSectionNames()) sections.push_back(name);
+    r.OnlyKnown(&root, "", sections);
+    const bool drivePoints = Reader::Get(&root, "drive") != nullptr;
     r.Text(&root, "", "version", v.version, false);
     const toml::value* propeller = r.Table(&root, "propeller", "propeller");
     BasicContext context;
@@ -772,7 +777,7 @@ void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
         const std::vector<RawPoint> points = ReadPoints(r, performance, "performance");
         v.performance.atmosphere = ReadAtmosphere(r, performance, "performance", points);
         const bool anyMap = maps != nullptr;
-        if (!HasPointsOf(points, v.performance.atmosphere) && !anyMap)
+        if (!HasPointsOf(points, v.performance.atmosphere) && !anyMap && !drivePoints)
             r.Missing(performance, "performance.point",
                       "the performance job needs at least one operating point of its "
                       "atmosphere, or a [map.constant_rpm] or [map.constant_speed] section");
@@ -1092,6 +1097,8 @@ bool ReadTomlProject(const std::string& text, const std::string& fileName, Proje
     }
     Reader reader(faults);
     ReadDocument(reader, root, values, options);
+    DriveProject drive;
+    ReadDriveDocument(root, drive, faults);
     std::stable_sort(faults.begin(), faults.end(),
                      [](const ProjectFault& a, const ProjectFault& b) { return a.line < b.line; });
     return faults.empty();
