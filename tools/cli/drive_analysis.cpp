@@ -33,6 +33,17 @@ std::vector<std::string> RowWarnings(const ResultRow& row) {
     return w;
 }
 
+// The last notice of the library's log (the line after its location line).
+std::string LastNotice(Session& session) {
+    const std::string log = session.Log();
+    const auto at = log.rfind(">> in file:");
+    if (at == std::string::npos) return "";
+    const auto start = log.find('\n', at);
+    if (start == std::string::npos) return "";
+    const auto end = log.find('\n', start + 1);
+    return log.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 // One performance run of the points `queries[first, first + count)`.
 void RunChunk(Session& session, const DriveBlade& blade, const std::vector<PropellerQuery>& queries,
               std::size_t first, std::size_t count, std::vector<PropellerAnswer>& answers) {
@@ -57,7 +68,7 @@ void RunChunk(Session& session, const DriveBlade& blade, const std::vector<Prope
         fs::path(blade.scratchProject).replace_extension().string() + ".per.html";
     if (!session.SetUpText(blade.scratchProject, WriteProjectText(v), problem)) {
     } else if (session.Send(56).code != 56) {
-        problem = "the performance run failed";
+        problem = "the performance run failed: " + LastNotice(session);
     } else if (!ReadJobResult("performance", page, result, problem)) {
     } else if (result.points.size() != count) {
         problem = "the performance page holds " + std::to_string(result.points.size()) +

@@ -291,6 +291,10 @@ void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d) {
         return;
     }
     r.OnlyKnown(drive, "drive", {"blade_angle", "reserve", "point"});
+    if (DriveReader::Get(DriveReader::Get(&root, "performance"), "blade") == nullptr)
+        r.Fault("performance.blade", nullptr,
+                "missing: the drive turns the fixed-pitch blade of the [[performance.blade]] rows",
+                static_cast<int>(drive->location().line()));
     const char* names[] = {"motor", "battery", "controller"};
     const toml::value* sections[] = {motor, battery, controller};
     for (int k = 0; k < 3; ++k)
@@ -341,6 +345,15 @@ void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d) {
 }
 
 }  // namespace
+
+std::string DriveSummary(const DriveProject& d) {
+    std::ostringstream text;
+    const Battery& b = d.drive.battery;
+    text << d.points.size() << (d.points.size() == 1 ? " point" : " points") << ", motor of "
+         << d.drive.motor.kvRpmPerVolt << " rpm/V, " << b.seriesCells << "-cell "
+         << ChemistryName(b.chemistry) << " battery of " << b.capacityAh * 1000 << " mAh";
+    return text.str();
+}
 
 const std::vector<std::string>& DriveSectionNames() {
     static const std::vector<std::string> names = {"motor", "battery", "controller", "drive"};

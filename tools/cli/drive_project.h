@@ -36,6 +36,9 @@ struct DriveProject {
 // The root sections a drive adds to a project file.
 const std::vector<std::string>& DriveSectionNames();
 
+// "3 points, motor of 920 rpm/V, 4-cell lipo battery of 5000 mAh".
+std::string DriveSummary(const DriveProject& drive);
+
 // Reads the drive sections of a parsed TOML document, adding their faults
 // to `faults` (ReadTomlProject calls it, so that every reader and `check`
 // name them).

@@ -6,6 +6,7 @@
 
 #include "export/blade_geometry.h"
 #include "export/report_geometry.h"
+#include "tools/cli/drive_project.h"
 #include "tools/cli/project_file.h"
 #include "tools/cli/project_templates.h"
 #include "tools/cli/project_text.h"
@@ -181,6 +182,10 @@ int RunCheck(const std::vector<std::string>& operands, const std::string& root, 
             << job.detail << ")\n";
         if (!job.ready) ++refused;
     }
+    DriveProject drive;
+    if (IsTomlProjectPath(path) && ReadDriveProject(text, operands[0], drive, faults) &&
+        drive.given)
+        out << "  drive: ready (" << DriveSummary(drive) << ")\n";
     for (const std::string& n : notices) out << "  library notice: " << n << "\n";
     return refused == 0 ? kSuccess : kFaults;
 }
