@@ -54,7 +54,7 @@ std::string Rounded(double value, int decimals) {
 struct PointWork {
     DrivePointResult result;
     std::unique_ptr<RpmSearch> search;
-    std::vector<std::string> lastWarnings;
+    std::vector<PropellerAnswer> answers;  // every analysis of the point
     double density = 0;
     double throttleForSearch = 1;
     std::string limitText;
@@ -168,43 +168,53 @@ std::vector<DrivePointResult> SolveDrivePoints(const ElectricDrive& drive, doubl
         w.search = std::make_unique<RpmSearch>(target, r.value, nullptr, minRpm, maxRpm, guess);
     }
 
-    // The searches step together: one analysis of every point still searching.
+    // The searches step together: one analysis of every RPM that the
+    // points still searching ask for.
     for (;;) {
         std::vector<PropellerQuery> queries;
         std::vector<std::size_t> owners;
         for (std::size_t i = 0; i < work.size(); ++i) {
             if (!work[i].result.faults.empty()) continue;
-            if (work[i].search && !work[i].search->Finished())
-                queries.push_back({requests[i].flight, work[i].search->NextRpm()});
-            else if (work[i].fixedRpm > 0 && !work[i].fixedDone)
+            if (work[i].search && !work[i].search->Finished()) {
+                for (double rpm : work[i].search->NextRpms()) {
+                    queries.push_back({requests[i].flight, rpm});
+                    owners.push_back(i);
+                }
+            } else if (work[i].fixedRpm > 0 && !work[i].fixedDone) {
                 queries.push_back({requests[i].flight, work[i].fixedRpm});
-            else
-                continue;
-            owners.push_back(i);
+                owners.push_back(i);
+            }
         }
         if (queries.empty()) break;
         const std::vector<PropellerAnswer> answers = analyse(queries);
+        std::vector<std::vector<RpmSample>> batches(work.size());
+        std::vector<bool> failed(work.size(), false);
         for (std::size_t k = 0; k < owners.size(); ++k) {
             PointWork& w = work[owners[k]];
-            ++w.result.analyses;
             if (k >= answers.size() || !answers[k].ok) {
-                w.result.faults.push_back(
-                    {requests[owners[k]].field, "",
-                     "the propeller's analysis failed at " + Rounded(queries[k].rpm, 0) + " rpm" +
-                         (k < answers.size() ? ": " + answers[k].problem : "")});
+                if (!failed[owners[k]])
+                    w.result.faults.push_back(
+                        {requests[owners[k]].field, "",
+                         "the propeller's analysis failed at " + Rounded(queries[k].rpm, 0) +
+                             " rpm" + (k < answers.size() ? ": " + answers[k].problem : "")});
+                failed[owners[k]] = true;
                 continue;
             }
             const PropellerAnswer& a = answers[k];
             if (a.densityKgM3 > 0) w.density = a.densityKgM3;
-            w.lastWarnings = a.warnings;
-            if (w.search) {
-                w.search->Add({a.rpm, a.thrustN, a.torqueNm});
-            } else {
+            w.answers.push_back(a);
+            batches[owners[k]].push_back({a.rpm, a.thrustN, a.torqueNm});
+            if (!w.search) {
                 w.fixedDone = true;
                 w.result.rpm = a.rpm;
                 w.result.thrustN = a.thrustN;
                 w.result.torqueNm = a.torqueNm;
             }
+        }
+        for (std::size_t i = 0; i < work.size(); ++i) {
+            if (batches[i].empty() && !failed[i]) continue;
+            ++work[i].result.analyses;
+            if (work[i].search && !failed[i]) work[i].search->Add(batches[i]);
         }
     }
     std::vector<DrivePointResult> results;
@@ -300,7 +310,12 @@ void Finish(const ElectricDrive& drive, double diameterM, double reserve, PointW
     p.driveEfficiency = bus.electricalPowerW > 0 ? useful / bus.electricalPowerW : 0;
     p.gramsPerWatt =
         bus.electricalPowerW > 0 ? p.thrustN / kStandardGravity * 1000 / bus.electricalPowerW : 0;
-    for (const std::string& warning : w.lastWarnings) p.warnings.push_back(warning);
+    // The analysis's warnings at the RPM reported.
+    for (const PropellerAnswer& a : w.answers)
+        if (a.rpm == p.rpm) {
+            for (const std::string& warning : a.warnings) p.warnings.push_back(warning);
+            break;
+        }
     if (drive.motor.maxCurrentA > 0 && p.motorCurrentA > drive.motor.maxCurrentA)
         p.warnings.push_back("the motor current " + Rounded(p.motorCurrentA, 2) +
                              " A exceeds motor.max_current (" +

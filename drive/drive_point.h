@@ -56,7 +56,7 @@ struct DrivePointResult {
     bool solved = false;
     DriveFaults faults;                 // why not solved
     std::vector<std::string> warnings;  // solved, with these remarks
-    int analyses = 0;                   // propeller analyses the point took
+    int analyses = 0;                   // steps of the search: the engine runs it took part in
     double rpm = 0, thrustN = 0, torqueNm = 0, shaftPowerW = 0;
     double throttle = 0;
     double motorCurrentA = 0, motorVoltageV = 0;

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kFirstSpread = 1.1;  // the first step's RPMs: guess / 1.1, guess, guess * 1.1
+constexpr double kNeighbourMiss = 6e-4;
 
 double Omega(double rpm) { return rpm * 2 * kPi / 60; }
 
@@ -17,8 +19,13 @@ RpmSearch::RpmSearch(RpmTarget target, double value, std::function<double(double
       value_(value),
       motorTorque_(std::move(motorTorque)),
       minRpm_(minRpm),
-      maxRpm_(maxRpm),
-      next_(std::clamp(firstRpm, minRpm, maxRpm)) {}
+      maxRpm_(maxRpm) {
+    const double guess = std::clamp(firstRpm, minRpm, maxRpm);
+    for (double rpm : {guess / kFirstSpread, guess, guess * kFirstSpread}) {
+        rpm = std::clamp(rpm, minRpm, maxRpm);
+        if (next_.empty() || rpm > next_.back()) next_.push_back(rpm);
+    }
+}
 
 // The demand in the quantity the model predicts: thrust (N) for a thrust
 // target, shaft torque (N m) for the others (a power P at n is the torque
@@ -51,43 +58,45 @@ double RpmSearch::RelativeMiss(const RpmSample& s) const {
 
 const RpmSample& RpmSearch::best() const { return samples_[best_]; }
 
-// The propeller's quantity at rpm from its coefficient X / rpm^2: the last
-// sample's, or the line through the last two in rpm.
+// The propeller's quantity at rpm, less the demand, from its coefficient
+// X / rpm^2 on the line through the model's two samples.
 double RpmSearch::Model(double rpm) const {
-    const RpmSample& a = samples_.back();
+    const RpmSample& a = samples_[modelA_];
+    const RpmSample& b = samples_[modelB_];
     double k = Quantity(a) / (a.rpm * a.rpm);
-    if (samples_.size() >= 2) {
-        const RpmSample& b = samples_[samples_.size() - 2];
+    if (a.rpm != b.rpm) {
         const double kb = Quantity(b) / (b.rpm * b.rpm);
-        if (a.rpm != b.rpm) k += (k - kb) / (a.rpm - b.rpm) * (rpm - a.rpm);
+        k += (k - kb) / (a.rpm - b.rpm) * (rpm - a.rpm);
     }
     return k * rpm * rpm - Demand(rpm);
 }
 
-void RpmSearch::Add(const RpmSample& sample) {
-    samples_.push_back(sample);
-    const std::size_t i = samples_.size() - 1;
-    if (std::fabs(RelativeMiss(sample)) < std::fabs(RelativeMiss(samples_[best_]))) best_ = i;
-    const double r = Residual(sample);
-    if (std::fabs(RelativeMiss(sample)) <= kTolerance) {
-        best_ = i;
+void RpmSearch::Add(const std::vector<RpmSample>& batch) {
+    ++steps_;
+    for (const RpmSample& s : batch) {
+        samples_.push_back(s);
+        if (std::fabs(RelativeMiss(s)) < std::fabs(RelativeMiss(samples_[best_])))
+            best_ = samples_.size() - 1;
+    }
+    if (samples_.empty()) {
+        outcome_ = Outcome::NotConverged;
+        return;
+    }
+    if (std::fabs(RelativeMiss(best())) <= kTolerance) {
         outcome_ = Outcome::Converged;
         return;
     }
-    if (sample.rpm >= maxRpm_ && r < 0) {
-        best_ = i;
-        outcome_ = Outcome::AboveReach;
-        return;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const double r = Residual(samples_[i]);
+        const bool top = samples_[i].rpm >= maxRpm_ && r < 0;
+        const bool bottom = samples_[i].rpm <= minRpm_ && r > 0;
+        if (top || bottom) {
+            best_ = i;
+            outcome_ = top ? Outcome::AboveReach : Outcome::BelowReach;
+            return;
+        }
     }
-    if (sample.rpm <= minRpm_ && r > 0) {
-        best_ = i;
-        outcome_ = Outcome::BelowReach;
-        return;
-    }
-    const double sign = r > 0 ? 1 : -1;
-    sameSide_ = sign == lastSign_ ? sameSide_ + 1 : 1;
-    lastSign_ = sign;
-    if (samples() >= kMaxSamples) {
+    if (steps_ >= kMaxSteps) {
         outcome_ = Outcome::NotConverged;
         return;
     }
@@ -103,6 +112,15 @@ void RpmSearch::ChooseNext() {
         if (r < 0 && s.rpm >= lo) lo = s.rpm, loSampled = true;
         if (r > 0 && s.rpm <= hi) hi = s.rpm, hiSampled = true;
     }
+    // The model through the two samples closest to the target.
+    std::vector<std::size_t> order(samples_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return std::fabs(RelativeMiss(samples_[a])) < std::fabs(RelativeMiss(samples_[b]));
+    });
+    modelA_ = order[0];
+    modelB_ = order.size() > 1 ? order[1] : order[0];
+
     double next;
     if (Model(hi) < 0) {
         next = hi;  // the model says even hi is short: try the limit itself
@@ -133,12 +151,23 @@ void RpmSearch::ChooseNext() {
         }
         next = 0.5 * (a + b);
     }
-    const bool stuck = (next == hi && hiSampled) || (next == lo && loSampled);
-    if (stuck || (sameSide_ >= 3 && loSampled && hiSampled)) next = 0.5 * (lo + hi);
-    for (const RpmSample& s : samples_)
-        if (std::fabs(s.rpm - next) <= 1e-9 * next) {
-            outcome_ = Outcome::NotConverged;
-            return;
-        }
-    next_ = next;
+    if ((next == hi && hiSampled) || (next == lo && loSampled)) next = 0.5 * (lo + hi);
+
+    // Two neighbours as far as the model says changes the result by
+    // kNeighbourMiss of the target.
+    const double h = 1e-4;
+    const double scale = std::max(
+        {std::fabs(Demand(next)),
+         target_ == RpmTarget::MotorTorque ? std::fabs(Model(next) + Demand(next)) : 0.0, 1e-12});
+    const double slope = std::fabs(Model(next * (1 + h)) - Model(next * (1 - h))) / (2 * h * scale);
+    const double spread = std::clamp(kNeighbourMiss / std::max(slope, 1e-9), 1e-5, 0.01);
+    next_.clear();
+    for (double rpm : {next * (1 - spread), next, next * (1 + spread)}) {
+        if (rpm < lo || rpm > hi) continue;
+        const bool sampled =
+            std::any_of(samples_.begin(), samples_.end(),
+                        [rpm](const RpmSample& s) { return std::fabs(s.rpm - rpm) <= 1e-9 * rpm; });
+        if (!sampled && (next_.empty() || rpm > next_.back())) next_.push_back(rpm);
+    }
+    if (next_.empty()) outcome_ = Outcome::NotConverged;
 }
