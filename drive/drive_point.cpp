@@ -250,7 +250,7 @@ void Finish(const ElectricDrive& drive, double diameterM, double reserve, PointW
                     {field, DriveNumberText(r.value),
                      r.load == DriveLoad::Throttle
                          ? "the motor turns the propeller faster than " + w.limitText
-                         : "no RPM up to " + w.limitText + " gives it: the most is " +
+                         : "no RPM up to " + w.limitText + " gives it (the propeller gives " +
                                Rounded(r.load == DriveLoad::Thrust  ? s.thrustN
                                        : r.load == DriveLoad::Power ? s.torqueNm * Omega(s.rpm)
                                                                     : s.torqueNm,
@@ -258,7 +258,7 @@ void Finish(const ElectricDrive& drive, double diameterM, double reserve, PointW
                                (r.load == DriveLoad::Thrust  ? " N"
                                 : r.load == DriveLoad::Power ? " W"
                                                              : " N m") +
-                               " there"});
+                               " at that speed)"});
                 return;
             case RpmSearch::Outcome::BelowReach:
                 p.faults.push_back(
