@@ -115,13 +115,8 @@ void PrintTable(std::ostream& out, const std::vector<DrivePointResult>& points) 
 
 }  // namespace
 
-bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePointResult>& points,
-                           double bladeAngleDeg, double reserve, std::string& problem) {
-    const std::string csvPath = base + ".drive.csv", jsonPath = base + ".drive.json";
-    std::ofstream csv(csvPath, std::ios::binary);
-    csv << "point,name";
-    for (const DriveColumn& c : kDriveColumns) csv << "," << c.csv;
-    csv << ",warnings\n";
+std::string DriveResultJson(const std::vector<DrivePointResult>& points, double bladeAngleDeg,
+                            double reserve) {
     nlohmann::json json;
     json["job"] = "drive";
     json["blade_angle_deg"] = bladeAngleDeg;
@@ -134,26 +129,34 @@ bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePoint
         point["point"] = i + 1;
         point["name"] = p.request.name;
         point["solved"] = p.solved;
-        csv << i + 1 << "," << CsvText(p.request.name);
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            csv << "," << Cell(values[c]);
+        for (std::size_t c = 0; c < values.size(); ++c)
             point[kDriveColumns[c].json] =
                 values[c] ? nlohmann::json(*values[c]) : nlohmann::json(nullptr);
-        }
-        std::string warnings;
-        point["warnings"] = nlohmann::json::array();
-        for (const std::string& w : p.warnings) {
-            point["warnings"].push_back(w);
-            warnings += (warnings.empty() ? "" : "; ") + w;
-        }
+        point["warnings"] = p.warnings;
         point["faults"] = nlohmann::json::array();
-        for (const DriveFault& f : p.faults) {
-            point["faults"].push_back(DriveFaultText(f));
-            warnings += (warnings.empty() ? "" : "; ") + DriveFaultText(f);
-        }
+        for (const DriveFault& f : p.faults) point["faults"].push_back(DriveFaultText(f));
         point["analyses"] = p.analyses;
-        csv << "," << CsvText(warnings) << "\n";
         json["points"].push_back(std::move(point));
+    }
+    return json.dump(2) + "\n";
+}
+
+bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePointResult>& points,
+                           double bladeAngleDeg, double reserve, std::string& problem) {
+    const std::string csvPath = base + ".drive.csv", jsonPath = base + ".drive.json";
+    std::ofstream csv(csvPath, std::ios::binary);
+    csv << "point,name";
+    for (const DriveColumn& c : kDriveColumns) csv << "," << c.csv;
+    csv << ",warnings\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DrivePointResult& p = points[i];
+        csv << i + 1 << "," << CsvText(p.request.name);
+        for (const std::optional<double>& v : Values(p)) csv << "," << Cell(v);
+        std::string remarks;
+        for (const std::string& w : p.warnings) remarks += (remarks.empty() ? "" : "; ") + w;
+        for (const DriveFault& f : p.faults)
+            remarks += (remarks.empty() ? "" : "; ") + DriveFaultText(f);
+        csv << "," << CsvText(remarks) << "\n";
     }
     csv.close();
     if (!csv) {
@@ -161,12 +164,32 @@ bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePoint
         return false;
     }
     std::ofstream document(jsonPath, std::ios::binary);
-    document << json.dump(2) << "\n";
+    document << DriveResultJson(points, bladeAngleDeg, reserve);
     document.close();
     if (!document) {
         problem = "cannot write " + jsonPath;
         return false;
     }
+    return true;
+}
+
+bool SolveProjectDrive(Session& session, const std::string& projectFile,
+                       const ProjectValues& values, const DriveProject& drive,
+                       std::vector<DrivePointResult>& points, double& bladeAngleDeg,
+                       std::vector<ProjectFault>& faults) {
+    DriveBlade blade;
+    blade.values = values;
+    if (values.blade.empty())
+        faults.push_back({"performance.blade", 0, "",
+                          "the drive needs the fixed-pitch blade: [[performance.blade]] rows"});
+    double ownAngle = 0;
+    if (faults.empty() && !OwnBladeAngle(values, ownAngle) && !drive.bladeAngleDeg)
+        faults.push_back({"performance.blade", 0, "", "the blade needs stations around r/R 0.75"});
+    if (!faults.empty()) return false;
+    blade.bladeAngleDeg = bladeAngleDeg = drive.bladeAngleDeg.value_or(ownAngle);
+    blade.scratchProject = DriveScratchProject(projectFile);
+    points = SolveDrivePoints(drive.drive, BladeDiameterM(values), drive.points, drive.reserve,
+                              EngineAnalysis(session, blade));
     return true;
 }
 
@@ -177,7 +200,7 @@ int RunDriveCommand(Session& session, const std::string& projectFile, std::ostre
     content << in.rdbuf();
     const std::string text = content.str();
     const std::string name = fs::path(projectFile).filename().string();
-    DriveBlade blade;
+    ProjectValues values;
     ProjectFileOptions options;
     std::vector<ProjectFault> faults;
     DriveProject drive;
@@ -185,28 +208,21 @@ int RunDriveCommand(Session& session, const std::string& projectFile, std::ostre
         err << "skarvel: drive: " << name << ": a drive is given in a TOML project file (.toml)\n";
         return kFaults;
     }
-    if (ReadTomlProject(text, name, blade.values, options, faults))
+    if (ReadTomlProject(text, name, values, options, faults))
         ReadDriveProject(text, name, drive, faults);
     if (faults.empty() && !drive.given)
         faults.push_back({"drive", 0, "",
-                          "the file has no [drive] section (skarvel new drive FILE "
-                          "writes a template)"});
-    if (faults.empty() && blade.values.blade.empty())
-        faults.push_back({"performance.blade", 0, "",
-                          "the drive needs the fixed-pitch blade: [[performance.blade]] rows"});
-    double ownAngle = 0;
-    if (faults.empty() && !OwnBladeAngle(blade.values, ownAngle) && !drive.bladeAngleDeg)
-        faults.push_back({"performance.blade", 0, "", "the blade needs stations around r/R 0.75"});
+                          "the file has no [drive] section (skarvel new drive FILE writes a "
+                          "template)"});
+    std::vector<DrivePointResult> points;
+    double angle = 0;
+    if (faults.empty())
+        SolveProjectDrive(session, projectFile, values, drive, points, angle, faults);
     if (!faults.empty()) {
         for (const ProjectFault& f : faults) err << FaultText(name, f) << "\n";
         return kFaults;
     }
-    blade.bladeAngleDeg = drive.bladeAngleDeg.value_or(ownAngle);
-    blade.scratchProject = DriveScratchProject(projectFile);
-    const std::vector<DrivePointResult> points =
-        SolveDrivePoints(drive.drive, BladeDiameterM(blade.values), drive.points, drive.reserve,
-                         EngineAnalysis(session, blade));
-    out << "Blade angle at 0.75 R: " << Fixed(blade.bladeAngleDeg, 2) << " deg"
+    out << "Blade angle at 0.75 R: " << Fixed(angle, 2) << " deg"
         << (drive.bladeAngleDeg ? " (drive.blade_angle)" : " (the blade's own)") << "\n";
     PrintTable(out, points);
     int status = kSuccess;
@@ -225,7 +241,7 @@ int RunDriveCommand(Session& session, const std::string& projectFile, std::ostre
     }
     const std::string base = fs::path(projectFile).replace_extension().string();
     std::string problem;
-    if (!WriteDriveResultFiles(base, points, blade.bladeAngleDeg, drive.reserve, problem)) {
+    if (!WriteDriveResultFiles(base, points, angle, drive.reserve, problem)) {
         err << "skarvel: drive: " << problem << "\n";
         return kFaults;
     }

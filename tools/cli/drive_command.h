@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "drive/drive_point.h"
+#include "tools/cli/drive_project.h"
+#include "tools/cli/project_values.h"
 #include "tools/cli/session.h"
 
 // Runs the drive of the TOML project file at `projectFile` (absolute).
@@ -16,6 +18,18 @@
 // of a point (each named on `err`).
 int RunDriveCommand(Session& session, const std::string& projectFile, std::ostream& out,
                     std::ostream& err);
+
+// The drive of `project` (the project's values, read already) solved on
+// the blade of `values` through `session`; the blade angle used in
+// `bladeAngleDeg`. False with `faults` when the blade cannot be analysed.
+bool SolveProjectDrive(Session& session, const std::string& projectFile,
+                       const ProjectValues& values, const DriveProject& drive,
+                       std::vector<DrivePointResult>& points, double& bladeAngleDeg,
+                       std::vector<ProjectFault>& faults);
+
+// The JSON document of the drive's points (BASE.drive.json).
+std::string DriveResultJson(const std::vector<DrivePointResult>& points, double bladeAngleDeg,
+                            double reserve);
 
 // The result files of the drive's points; false with the reason.
 bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePointResult>& points,

@@ -275,7 +275,7 @@ void ReadPoint(DriveReader& r, const toml::value* t, const std::string& path,
     r.Add(CheckDrivePointRequest(p), t);
 }
 
-void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d) {
+void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d, bool bladeInFile) {
     const toml::value* drive = DriveReader::Get(&root, "drive");
     d.given = drive != nullptr;
     const toml::value* motor = DriveReader::Get(&root, "motor");
@@ -291,7 +291,7 @@ void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d) {
         return;
     }
     r.OnlyKnown(drive, "drive", {"blade_angle", "reserve", "point"});
-    if (DriveReader::Get(DriveReader::Get(&root, "performance"), "blade") == nullptr)
+    if (bladeInFile && DriveReader::Get(DriveReader::Get(&root, "performance"), "blade") == nullptr)
         r.Fault("performance.blade", nullptr,
                 "missing: the drive turns the fixed-pitch blade of the [[performance.blade]] rows",
                 static_cast<int>(drive->location().line()));
@@ -363,11 +363,11 @@ const std::vector<std::string>& DriveSectionNames() {
 void ReadDriveDocument(const toml::value& root, DriveProject& drive,
                        std::vector<ProjectFault>& faults) {
     DriveReader reader(faults);
-    ReadDrive(reader, root, drive);
+    ReadDrive(reader, root, drive, true);
 }
 
 bool ReadDriveProject(const std::string& text, const std::string& fileName, DriveProject& drive,
-                      std::vector<ProjectFault>& faults) {
+                      std::vector<ProjectFault>& faults, bool bladeInFile) {
     drive = DriveProject();
     faults.clear();
     toml::value root;
@@ -378,7 +378,8 @@ bool ReadDriveProject(const std::string& text, const std::string& fileName, Driv
         faults.push_back({"(syntax)", 0, "", std::string("not valid TOML: ") + e.what()});
         return false;
     }
-    ReadDriveDocument(root, drive, faults);
+    DriveReader reader(faults);
+    ReadDrive(reader, root, drive, bladeInFile);
     std::stable_sort(faults.begin(), faults.end(),
                      [](const ProjectFault& a, const ProjectFault& b) { return a.line < b.line; });
     return faults.empty();

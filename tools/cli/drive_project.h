@@ -47,5 +47,7 @@ void ReadDriveDocument(const toml::value& root, DriveProject& drive,
 
 // Reads the drive sections of the TOML text `text`; false with `faults`
 // when any is wrong. A file without [drive] answers true and given false.
+// `bladeInFile`: the text must hold the blade ([[performance.blade]]) too;
+// false for drive sections given apart from the project (Python).
 bool ReadDriveProject(const std::string& text, const std::string& fileName, DriveProject& drive,
-                      std::vector<ProjectFault>& faults);
+                      std::vector<ProjectFault>& faults, bool bladeInFile = true);
