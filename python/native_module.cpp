@@ -23,9 +23,12 @@
 #include "export/blade_export.h"
 #include "export/blade_sections.h"
 #include "export/report_geometry.h"
+#include "tools/cli/drive_command.h"
+#include "tools/cli/drive_project.h"
 #include "tools/cli/export_command.h"
 #include "tools/cli/job_summary.h"
 #include "tools/cli/project_file.h"
+#include "tools/cli/project_text.h"
 #include "tools/cli/session.h"
 
 namespace py = pybind11;
@@ -145,6 +148,47 @@ py::bytes ProjectTextOf(const std::string& path) {
     return py::bytes(text);
 }
 
+// The electric drive given by the TOML text `driveText` ([motor],
+// [battery], [controller], [drive]) on the blade of the project file
+// `projectFile`: (0, the JSON document of the points, no faults) or (1,
+// nothing, the faults as (field, value, rule)).
+struct DriveAnswer {
+    int status = 1;
+    std::string json;
+    std::vector<std::tuple<std::string, std::string, std::string>> faults;
+};
+
+DriveAnswer RunDrive(const std::string& root, const std::string& projectFile,
+                     const std::string& driveText, int threads) {
+    const platform::EntryLock lock;
+    DriveAnswer answer;
+    std::string text, problem;
+    ProjectFileOptions options;
+    ProjectValues values;
+    std::vector<ProjectFault> faults;
+    if (!LoadProjectText(projectFile, text, options, problem) ||
+        !ReadProjectText(text, values, problem)) {
+        answer.faults.emplace_back("project", projectFile, problem);
+        return answer;
+    }
+    DriveProject drive;
+    ReadDriveProject(driveText, "drive", drive, faults, false);
+    if (faults.empty() && !drive.given) faults.push_back({"drive", 0, "", "no drive points given"});
+    SetEngineThreadCount(threads);
+    Session session(root);
+    std::vector<DrivePointResult> points;
+    double angle = 0;
+    if (faults.empty() &&
+        SolveProjectDrive(session, projectFile, values, drive, points, angle, faults)) {
+        answer.status = 0;
+        answer.json = DriveResultJson(points, angle, drive.reserve);
+    }
+    session.Send(50);
+    SetEngineThreadCount(0);
+    for (const ProjectFault& f : faults) answer.faults.emplace_back(f.field, f.value, f.rule);
+    return answer;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -163,6 +207,20 @@ PYBIND11_MODULE(_native, m) {
         py::arg("root"), py::arg("project_file"), py::arg("command"), py::arg("threads") = 0,
         "Runs job command COMMAND on PROJECT_FILE; answers (code, set-up failure, log), the "
         "texts as bytes.");
+    m.def(
+        "run_drive",
+        [](const std::string& root, const std::string& projectFile, const std::string& driveText,
+           int threads) {
+            DriveAnswer answer;
+            {
+                py::gil_scoped_release release;
+                answer = RunDrive(root, projectFile, driveText, threads);
+            }
+            return py::make_tuple(answer.status, answer.json, answer.faults);
+        },
+        py::arg("root"), py::arg("project_file"), py::arg("drive_text"), py::arg("threads") = 0,
+        "Solves the drive of DRIVE_TEXT (TOML: [motor], [battery], [controller], [drive]) on "
+        "the blade of PROJECT_FILE; answers (status, JSON of the points, faults).");
     m.def("project_text", &ProjectTextOf, py::arg("path"),
           "The project text of a project file (.prj, or .toml converted), as bytes.");
     m.def("result_rows", &ResultRows, py::arg("path"),
