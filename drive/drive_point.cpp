@@ -324,7 +324,10 @@ void Finish(const ElectricDrive& drive, double diameterM, double reserve, PointW
         p.warnings.push_back("the motor's input power " + Rounded(motorInput, 1) +
                              " W exceeds motor.max_power (" + Rounded(drive.motor.maxPowerW, 1) +
                              " W)");
-    if (r.flightTime) {
+    if (r.flightTime && r.charge <= reserve) {
+        p.warnings.push_back("no flight time: the point's charge (" + Rounded(100 * r.charge, 1) +
+                             " %) is not above the reserve (" + Rounded(100 * reserve, 1) + " %)");
+    } else if (r.flightTime) {
         const FlightTime f =
             FlightTimeAt(drive, p.motorCurrentA, p.motorVoltageV, reserve, r.charge);
         p.flightTimeS = f.seconds;

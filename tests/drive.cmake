@@ -1,8 +1,10 @@
 # The electric drive on the library's analysis: the test links the driver's
 # library, and the driver writes and checks the drive template.
-if(TARGET drive_engine_test)
-  target_link_libraries(drive_engine_test PRIVATE skarvel_cli)
-endif()
+foreach(test drive_engine_test drive_project_test)
+  if(TARGET ${test})
+    target_link_libraries(${test} PRIVATE skarvel_cli)
+  endif()
+endforeach()
 
 if(TARGET skarvel)
   set(SKARVEL_DRIVE_DIR ${CMAKE_CURRENT_BINARY_DIR}/drive)

@@ -34,7 +34,8 @@ struct LinearPropeller {
                 a.rpm = q.rpm;
                 a.densityKgM3 = kDensity;
                 a.thrustN = (0.11 - 0.09 * J) * kDensity * n * n * std::pow(kDiameter, 4);
-                const double power = (0.045 - 0.03 * J) * kDensity * n * n * n * std::pow(kDiameter, 5);
+                const double power =
+                    (0.045 - 0.03 * J) * kDensity * n * n * n * std::pow(kDiameter, 5);
                 a.torqueNm = power / (2 * kPi * n);
                 answers.push_back(a);
             }
@@ -72,9 +73,9 @@ DrivePointRequest Point(DriveLoad load, double value, double speed = 0) {
 TEST(DrivePoint, MotorEquationsHoldOnEveryPoint) {
     const ElectricDrive drive = Drive();
     const std::vector<DrivePointRequest> requests = {
-        Point(DriveLoad::Throttle, 0.6),     Point(DriveLoad::Throttle, 0.9, 8),
-        Point(DriveLoad::Thrust, 7.4),       Point(DriveLoad::Thrust, 6, 10),
-        Point(DriveLoad::Power, 150),        Point(DriveLoad::Torque, 0.15, 5),
+        Point(DriveLoad::Throttle, 0.6), Point(DriveLoad::Throttle, 0.9, 8),
+        Point(DriveLoad::Thrust, 7.4),   Point(DriveLoad::Thrust, 6, 10),
+        Point(DriveLoad::Power, 150),    Point(DriveLoad::Torque, 0.15, 5),
     };
     LinearPropeller propeller;
     const auto results = SolveDrivePoints(drive, kDiameter, requests, 0.2, propeller.Analysis());
@@ -86,12 +87,13 @@ TEST(DrivePoint, MotorEquationsHoldOnEveryPoint) {
         const double omega = p.rpm * 2 * kPi / 60;
         const double I0 = 0.6 * std::sqrt(omega / (kvRad * 10));
         EXPECT_NEAR(p.torqueNm, (p.motorCurrentA - I0) / kvRad, 1e-3 * p.torqueNm) << i;
-        EXPECT_NEAR(p.motorVoltageV, p.motorCurrentA * 0.12 + omega / kvRad,
-                    1e-3 * p.motorVoltageV) << i;
+        EXPECT_NEAR(p.motorVoltageV, p.motorCurrentA * 0.12 + omega / kvRad, 1e-3 * p.motorVoltageV)
+            << i;
         EXPECT_NEAR(p.shaftPowerW, p.torqueNm * omega, 1e-9 * p.shaftPowerW) << i;
         // The controller: V_m = d V_bus - I R_c, I_bus = d I_m.
         EXPECT_NEAR(p.motorVoltageV, p.throttle * p.batteryVoltageV - p.motorCurrentA * 0.006,
-                    1e-3 * p.motorVoltageV) << i;
+                    1e-3 * p.motorVoltageV)
+            << i;
         EXPECT_NEAR(p.batteryCurrentA, p.throttle * p.motorCurrentA, 1e-9) << i;
         EXPECT_LE(p.analyses, 6) << i;
     }
@@ -116,8 +118,8 @@ TEST(DrivePoint, IdealDriveTurnsAtKvTimesVoltage) {
     drive.battery.seriesCells = 4;
     drive.battery.capacityAh = 5;
     LinearPropeller propeller;
-    const auto results = SolveDrivePoints(drive, kDiameter, {Point(DriveLoad::Throttle, 0.5)},
-                                          0.2, propeller.Analysis());
+    const auto results = SolveDrivePoints(drive, kDiameter, {Point(DriveLoad::Throttle, 0.5)}, 0.2,
+                                          propeller.Analysis());
     ASSERT_TRUE(results[0].solved);
     EXPECT_EQ(results[0].rpm, 920 * 0.5 * 4 * 3.7);
     EXPECT_EQ(results[0].analyses, 1);
@@ -160,10 +162,18 @@ TEST(DrivePoint, HoverFlightTimeAndFigures) {
     ASSERT_TRUE(r[0].flightTimeS.has_value());
     EXPECT_GT(*r[0].flightTimeS, 0.8 * 5 * 3600 / r[0].batteryCurrentA * 0.9);
     EXPECT_LT(*r[0].flightTimeS, 0.8 * 5 * 3600 / r[0].batteryCurrentA * 1.1);
-    const double ideal = std::pow(r[0].thrustN, 1.5) / std::sqrt(2 * kDensity * kPi * kDiameter * kDiameter / 4);
+    const double ideal =
+        std::pow(r[0].thrustN, 1.5) / std::sqrt(2 * kDensity * kPi * kDiameter * kDiameter / 4);
     EXPECT_NEAR(r[0].driveEfficiency, ideal / r[0].electricalPowerW, 1e-12);
     EXPECT_NEAR(r[0].gramsPerWatt, r[0].thrustN / 9.80665 * 1000 / r[0].electricalPowerW, 1e-12);
     EXPECT_FALSE(r[0].propellerEfficiency.has_value());
+    // Below the reserve already: no flight time, and a warning that says so.
+    hover.charge = 0.15;
+    const auto low = SolveDrivePoints(Drive(), kDiameter, {hover}, 0.2, propeller.Analysis());
+    ASSERT_TRUE(low[0].solved);
+    EXPECT_FALSE(low[0].flightTimeS.has_value());
+    ASSERT_FALSE(low[0].warnings.empty());
+    EXPECT_NE(low[0].warnings.back().find("not above the reserve"), std::string::npos);
 }
 
 struct BadPoint {
@@ -188,12 +198,11 @@ TEST(DrivePoint, BadInputIsNamed) {
          "must lie between 0 and 1"},
         {"throttle 0", Point(DriveLoad::Throttle, 0), nullptr, "drive.point[1].throttle",
          "too low to turn the motor"},
-        {"voltage too low",
-         Point(DriveLoad::Throttle, 0.05),
+        {"voltage too low", Point(DriveLoad::Throttle, 0.05),
          [](ElectricDrive& d) { d.motor.noLoadCurrentExponent = 0, d.motor.noLoadCurrentA = 8; },
          "drive.point[1].throttle", "too low to turn the motor"},
-        {"thrust beyond the motor", Point(DriveLoad::Thrust, 60), nullptr,
-         "drive.point[1].thrust", "no RPM up to"},
+        {"thrust beyond the motor", Point(DriveLoad::Thrust, 60), nullptr, "drive.point[1].thrust",
+         "no RPM up to"},
         {"negative thrust", Point(DriveLoad::Thrust, -3), nullptr, "drive.point[1].thrust",
          "must be above 0"},
         {"flight time of a throttle", timedThrottle, nullptr, "drive.point[1].flight_time",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <toml.hpp>
 
@@ -115,8 +116,10 @@ public:
     bool Measured(const toml::value* t, const std::string& path, const std::string& key, Quantity q,
                   double& out) {
         const toml::value* v = Get(t, key);
-        if (v == nullptr) return false;
-        const std::string field = path + "." + key;
+        return v != nullptr && MeasuredValue(v, path + "." + key, q, out);
+    }
+
+    bool MeasuredValue(const toml::value* v, const std::string& field, Quantity q, double& out) {
         std::string number, unit;
         UnitChoice choice;
         if (!v->is_string() || !SplitQuantity(v->as_string().str, number, unit) ||
@@ -275,6 +278,75 @@ void ReadPoint(DriveReader& r, const toml::value* t, const std::string& path,
     r.Add(CheckDrivePointRequest(p), t);
 }
 
+// [drive.sweep]: the map of a fixed-pitch drive, points at every throttle
+// of `throttles` and `steps` speeds from speeds[0] to speeds[1], each RPM
+// found: thrust, power and current against airspeed at full and part
+// throttle (and, with both speeds 0, static thrust against throttle).
+constexpr double kMaxSweepPoints = 120;
+
+void ReadSweep(DriveReader& r, const toml::value* t, std::vector<DrivePointRequest>& points) {
+    const std::string path = "drive.sweep";
+    const std::size_t first = points.size();
+    if (!t->is_table()) {
+        r.Fault(path, t, "must be a section ([drive.sweep])");
+        return;
+    }
+    r.OnlyKnown(t, path, {"speeds", "steps", "throttles", "altitude", "isa_deviation", "charge"});
+    DrivePointRequest base;
+    base.field = path;
+    r.Measured(t, path, "altitude", Quantity::Altitude, base.flight.altitudeM);
+    r.Value(t, path, "isa_deviation", kTemperatureDifference, base.flight.isaDeviationK, false);
+    r.Value(t, path, "charge", kFraction, base.charge, false);
+    const toml::value* speeds = DriveReader::Get(t, "speeds");
+    const bool pair = speeds != nullptr && speeds->is_array() && speeds->as_array().size() == 2;
+    if (!pair) {
+        r.Fault(path + ".speeds", speeds, "must be [from, to], e.g. [\"0 m/s\", \"25 m/s\"]",
+                static_cast<int>(t->location().line()));
+        return;
+    }
+    double from = 0, to = 0;
+    if (!r.MeasuredValue(&speeds->as_array()[0], path + ".speeds", Quantity::Speed, from) ||
+        !r.MeasuredValue(&speeds->as_array()[1], path + ".speeds", Quantity::Speed, to))
+        return;
+    double steps = 1;
+    r.Value(t, path, "steps", {{"", 1}}, steps, false);
+    const toml::value* throttles = DriveReader::Get(t, "throttles");
+    std::vector<double> levels;
+    if (throttles != nullptr && throttles->is_array())
+        for (const toml::value& x : throttles->as_array())
+            if (x.is_floating() || x.is_integer())
+                levels.push_back(x.is_integer() ? static_cast<double>(x.as_integer())
+                                                : x.as_floating());
+    if (throttles == nullptr || !throttles->is_array() || levels.empty() ||
+        levels.size() != throttles->as_array().size()) {
+        r.Fault(path + ".throttles", throttles, "must be a list of throttles, e.g. [1.0, 0.7]",
+                static_cast<int>(t->location().line()));
+        return;
+    }
+    if (!(steps >= 1 && steps == std::floor(steps) &&
+          steps * static_cast<double>(levels.size()) <= kMaxSweepPoints)) {
+        r.Fault(path + ".steps", DriveReader::Get(t, "steps"),
+                "must be a whole number of at least 1, at most 120 points with the throttles",
+                static_cast<int>(t->location().line()));
+        return;
+    }
+    const int n = static_cast<int>(steps);
+    for (double throttle : levels)
+        for (int k = 0; k < n; ++k) {
+            DrivePointRequest p = base;
+            p.field = path + "[" + std::to_string(points.size() - first + 1) + "]";
+            p.load = DriveLoad::Throttle;
+            p.value = throttle;
+            p.flight.speedMs = n > 1 ? from + (to - from) * k / (n - 1) : from;
+            char name[64];
+            std::snprintf(name, sizeof name, "throttle %.2f at %.1f m/s", throttle,
+                          p.flight.speedMs);
+            p.name = name;
+            r.Add(CheckDrivePointRequest(p), t);
+            points.push_back(p);
+        }
+}
+
 void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d, bool bladeInFile) {
     const toml::value* drive = DriveReader::Get(&root, "drive");
     d.given = drive != nullptr;
@@ -290,7 +362,7 @@ void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d, bool bl
                         static_cast<int>(s->location().line()));
         return;
     }
-    r.OnlyKnown(drive, "drive", {"blade_angle", "reserve", "point"});
+    r.OnlyKnown(drive, "drive", {"blade_angle", "reserve", "point", "sweep"});
     if (bladeInFile && DriveReader::Get(DriveReader::Get(&root, "performance"), "blade") == nullptr)
         r.Fault("performance.blade", nullptr,
                 "missing: the drive turns the fixed-pitch blade of the [[performance.blade]] rows",
@@ -326,8 +398,12 @@ void ReadDrive(DriveReader& r, const toml::value& root, DriveProject& d, bool bl
         r.Fault("drive.reserve", DriveReader::Get(drive, "reserve"),
                 "must lie between 0 and 100 % (excluded)");
     const toml::value* points = DriveReader::Get(drive, "point");
+    const toml::value* sweep = DriveReader::Get(drive, "sweep");
+    if (sweep != nullptr) ReadSweep(r, sweep, d.points);
+    if (points == nullptr && sweep != nullptr) return;
     if (points == nullptr || !points->is_array() || points->as_array().empty()) {
-        r.Fault("drive.point", points, "a drive needs at least one [[drive.point]]",
+        r.Fault("drive.point", points,
+                "a drive needs at least one [[drive.point]] or a [drive.sweep]",
                 static_cast<int>(drive->location().line()));
         return;
     }

@@ -83,6 +83,13 @@ name = "full throttle"
 speed = "0 m/s"
 throttle = 1.0
 charge = "50 %"                 # with the battery half used
+
+# A map of the drive: points at each throttle and `steps` speeds from the
+# first to the second, each RPM found (thrust, power, current against speed).
+# [drive.sweep]
+# speeds = ["0 m/s", "12 m/s"]
+# steps = 7
+# throttles = [1.0, 0.7, 0.4]
 )drive";
     return text;
 }

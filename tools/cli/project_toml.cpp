@@ -1099,6 +1099,7 @@ bool ReadTomlProject(const std::string& text, const std::string& fileName, Proje
     ReadDocument(reader, root, values, options);
     DriveProject drive;
     ReadDriveDocument(root, drive, faults);
+    options.drive = drive.given;
     std::stable_sort(faults.begin(), faults.end(),
                      [](const ProjectFault& a, const ProjectFault& b) { return a.line < b.line; });
     return faults.empty();

@@ -35,6 +35,9 @@ struct ProjectFileOptions {
     // [performance] geometry = "design": the performance job analyses the
     // blade that the design job makes.
     bool geometryFromDesign = false;
+    // [motor], [battery], [controller], [drive]: the electric drive
+    // (tools/cli/drive_project.h), which the project text has no place for.
+    bool drive = false;
 };
 
 // Reads the TOML text `text` (named `fileName` in messages) into `values`.
