@@ -54,8 +54,8 @@ std::string PlainPerformanceProject(const std::string& example, double rpm, doub
 
 TEST(DriveOnTheEngine, ExampleAgreesWithAPlainPerformanceRun) {
     const std::string dir = Directory("drive_engine");
-    const std::string example = ReadText(std::string(SKARVEL_SOURCE_DIR) +
-                                         "/examples/multirotor_drive.toml");
+    const std::string example =
+        ReadText(std::string(SKARVEL_SOURCE_DIR) + "/examples/multirotor_drive.toml");
     const std::string project = dir + "/arm.toml";
     std::ofstream(project) << example;
     Session session(SKARVEL_SOURCE_DIR);
@@ -100,7 +100,8 @@ TEST(DriveOnTheEngine, ExampleAgreesWithAPlainPerformanceRun) {
 // file's other faults are, and nothing is run.
 TEST(DriveOnTheEngine, FaultsOfTheFileAreNamed) {
     const std::string dir = Directory("drive_faults");
-    std::string text = ReadText(std::string(SKARVEL_SOURCE_DIR) + "/examples/multirotor_drive.toml");
+    std::string text =
+        ReadText(std::string(SKARVEL_SOURCE_DIR) + "/examples/multirotor_drive.toml");
     const auto at = text.find("kv = \"920 rpm/V\"");
     text.replace(at, 16, "kv = \"-920 rpm/V\"");
     const auto cells = text.find("cells = 4");
@@ -111,7 +112,8 @@ TEST(DriveOnTheEngine, FaultsOfTheFileAreNamed) {
     Session session(SKARVEL_SOURCE_DIR);
     std::ostringstream out, err;
     EXPECT_EQ(RunDriveCommand(session, dir + "/bad.toml", out, err), 1);
-    const std::string kvLine = std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
+    const std::string kvLine =
+        std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
     EXPECT_NE(err.str().find("bad.toml:" + kvLine + ": motor.kv = \"-920 rpm/V\": must be above 0"),
               std::string::npos)
         << err.str();

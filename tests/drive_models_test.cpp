@@ -163,7 +163,8 @@ TEST(DriveChecks, EveryBadParameterIsNamed) {
         const DriveFaults faults = CheckDrive(d);
         ASSERT_EQ(faults.size(), 1u) << c.name;
         EXPECT_EQ(faults[0].field, c.field) << c.name;
-        EXPECT_NE(faults[0].rule.find(c.rule), std::string::npos) << c.name << ": " << faults[0].rule;
+        EXPECT_NE(faults[0].rule.find(c.rule), std::string::npos)
+            << c.name << ": " << faults[0].rule;
     }
     EXPECT_EQ(CheckThrottle(1.5, "drive.point[1].throttle").size(), 1u);
     EXPECT_EQ(CheckThrottle(-0.1, "drive.point[1].throttle")[0].value, "-0.1");
