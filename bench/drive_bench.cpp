@@ -6,7 +6,9 @@
 // whose RPM the search finds (a hover thrust; a climb at a throttle; the
 // example's three points together, whose searches share each run). The
 // items processed are operating points, so items per second compare
-// directly: found / fixed time per point is the search's cost ratio.
+// directly: found / fixed time per point is the search's cost ratio. The
+// CPU time is the whole process's (the engine's worker threads too), the
+// steadier measure on a shared machine; the wall time shows the waiting.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -56,7 +58,7 @@ void BM_FixedRpmPoint(benchmark::State& state) {
         if (!analyse(query)[0].ok) return state.SkipWithError("the analysis failed");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FixedRpmPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedRpmPoint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The example's points `first` to `last` (0-based, inclusive).
 void SolvePoints(benchmark::State& state, std::size_t first, std::size_t last) {
@@ -77,12 +79,12 @@ void SolvePoints(benchmark::State& state, std::size_t first, std::size_t last) {
 }
 
 void BM_FoundRpmHoverThrust(benchmark::State& state) { SolvePoints(state, 0, 0); }
-BENCHMARK(BM_FoundRpmHoverThrust)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoundRpmHoverThrust)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_FoundRpmClimbThrottle(benchmark::State& state) { SolvePoints(state, 1, 1); }
-BENCHMARK(BM_FoundRpmClimbThrottle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoundRpmClimbThrottle)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_FoundRpmThreePointsTogether(benchmark::State& state) { SolvePoints(state, 0, 2); }
-BENCHMARK(BM_FoundRpmThreePointsTogether)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoundRpmThreePointsTogether)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
