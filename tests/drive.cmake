@@ -14,6 +14,6 @@ if(TARGET skarvel)
   # name | arguments ("@@"-separated) | regular expression the output must match | exit status
   set(SKARVEL_DRIVE_CASES
       "CheckExample|check@@${SKARVEL_DRIVE_DIR}/arm.toml|no faults in the file\n  drive: ready \\(3 points, motor of 920 rpm/V, 4-cell lipo battery of 5000 mAh\\)|0"
-      "Example|drive@@${SKARVEL_DRIVE_DIR}/arm.toml|Blade angle at 0.75 R: 10.80 deg \\(the blade's own\\).*\n  hover +0.00 +[0-9]+ +0\\.[0-9]+ +7\\.[34][0-9]+ .*flight time to 20 % charge: [0-9.]+ min.*arm.drive.json|0")
+      "Example|drive@@${SKARVEL_DRIVE_DIR}/arm.toml|Blade angle at 0.75 R: 10.80 deg \\(the blade's own\\).*\n  hover +0.00 +[0-9]+ +0\\.[0-9]+ +7\\.[34][0-9]+ .*flight time to 20 % charge: [0-9.]+ min.*arm.drive.json, [^\n]*arm.drive.csv, [^\n]*arm.drive.html|0")
   add_skarvel_cli_cases(Drive SKARVEL_DRIVE_CASES)
 endif()

@@ -113,6 +113,32 @@ void PrintTable(std::ostream& out, const std::vector<DrivePointResult>& points) 
     }
 }
 
+// The HTML page of the drive's table: the printed report, escaped, in a
+// preformatted block as the other result pages hold theirs.
+bool WriteDrivePage(const std::string& path, const std::string& title, const std::string& report,
+                    std::string& problem) {
+    std::string escaped;
+    for (char c : report) {
+        if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>')
+            escaped += "&gt;";
+        else if (c == '&')
+            escaped += "&amp;";
+        else
+            escaped += c;
+    }
+    std::ofstream page(path, std::ios::binary);
+    page << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>drive: "
+         << (title.find_first_of("<>&") == std::string::npos ? title : "") << "</title>\n"
+         << "<style>pre { font-family: \"Courier New\", Courier, monospace; font-size: 13px; }"
+            "</style>\n</head>\n<body>\n<pre>\n"
+         << escaped << "</pre>\n</body>\n</html>\n";
+    page.close();
+    if (!page) problem = "cannot write " + path;
+    return static_cast<bool>(page);
+}
+
 }  // namespace
 
 std::string DriveResultJson(const std::vector<DrivePointResult>& points, double bladeAngleDeg,
@@ -222,29 +248,34 @@ int RunDriveCommand(Session& session, const std::string& projectFile, std::ostre
         for (const ProjectFault& f : faults) err << FaultText(name, f) << "\n";
         return kFaults;
     }
-    out << "Blade angle at 0.75 R: " << Fixed(angle, 2) << " deg"
-        << (drive.bladeAngleDeg ? " (drive.blade_angle)" : " (the blade's own)") << "\n";
-    PrintTable(out, points);
+    std::ostringstream report;
+    report << "Blade angle at 0.75 R: " << Fixed(angle, 2) << " deg"
+           << (drive.bladeAngleDeg ? " (drive.blade_angle)" : " (the blade's own)") << "\n";
+    PrintTable(report, points);
     int status = kSuccess;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const DrivePointResult& p = points[i];
         for (const std::string& w : p.warnings)
-            out << "  WARNING " << p.request.field << ": " << w << "\n";
+            report << "  WARNING " << p.request.field << ": " << w << "\n";
         for (const DriveFault& f : p.faults) {
+            report << "  NOT SOLVED " << DriveFaultText(f) << "\n";
             err << name << ": " << DriveFaultText(f) << "\n";
             status = kFaults;
         }
         if (p.flightTimeS)
-            out << "  " << p.request.field << " flight time to " << Fixed(100 * drive.reserve, 0)
-                << " % charge: " << Fixed(*p.flightTimeS / 60, 2) << " min"
-                << (p.rangeM ? ", range " + Fixed(*p.rangeM / 1000, 2) + " km" : "") << "\n";
+            report << "  " << p.request.field << " flight time to " << Fixed(100 * drive.reserve, 0)
+                   << " % charge: " << Fixed(*p.flightTimeS / 60, 2) << " min"
+                   << (p.rangeM ? ", range " + Fixed(*p.rangeM / 1000, 2) + " km" : "") << "\n";
     }
+    out << report.str();
     const std::string base = fs::path(projectFile).replace_extension().string();
     std::string problem;
-    if (!WriteDriveResultFiles(base, points, angle, drive.reserve, problem)) {
+    if (!WriteDriveResultFiles(base, points, angle, drive.reserve, problem) ||
+        !WriteDrivePage(base + ".drive.html", name, report.str(), problem)) {
         err << "skarvel: drive: " << problem << "\n";
         return kFaults;
     }
-    out << "  drive results " << base << ".drive.json, " << base << ".drive.csv\n";
+    out << "  drive results " << base << ".drive.json, " << base << ".drive.csv, " << base
+        << ".drive.html\n";
     return status;
 }
