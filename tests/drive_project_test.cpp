@@ -65,7 +65,8 @@ TEST(DriveProject, FaultsNameFieldValueAndRule) {
     for (const Case& c : cases) {
         DriveProject d;
         std::vector<ProjectFault> faults;
-        EXPECT_FALSE(ReadDriveProject(std::string(kParts) + c.drive, "x.toml", d, faults)) << c.drive;
+        EXPECT_FALSE(ReadDriveProject(std::string(kParts) + c.drive, "x.toml", d, faults))
+            << c.drive;
         ASSERT_FALSE(faults.empty()) << c.drive;
         const std::string text = FaultText("x.toml", faults.front());
         EXPECT_NE(text.find(c.expected), std::string::npos) << text;
