@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kFirstSpread = 1.1;  // the first step's RPMs: guess / 1.1, guess, guess * 1.1
+constexpr double kFirstSpread = 1.1;  // the first step's second RPM: the guess * 1.1
 constexpr double kNeighbourMiss = 6e-4;
 
 double Omega(double rpm) { return rpm * 2 * kPi / 60; }
@@ -21,10 +21,12 @@ RpmSearch::RpmSearch(RpmTarget target, double value, std::function<double(double
       minRpm_(minRpm),
       maxRpm_(maxRpm) {
     const double guess = std::clamp(firstRpm, minRpm, maxRpm);
-    for (double rpm : {guess / kFirstSpread, guess, guess * kFirstSpread}) {
-        rpm = std::clamp(rpm, minRpm, maxRpm);
-        if (next_.empty() || rpm > next_.back()) next_.push_back(rpm);
-    }
+    // The guess and 10 % above it (below it when the guess is the limit):
+    // the model's line from the first step on.
+    const double other = guess * kFirstSpread <= maxRpm ? guess * kFirstSpread
+                                                        : std::max(guess / kFirstSpread, minRpm);
+    next_ = {std::min(guess, other), std::max(guess, other)};
+    if (next_[0] == next_[1]) next_.pop_back();
 }
 
 // The demand in the quantity the model predicts: thrust (N) for a thrust

@@ -11,7 +11,7 @@
 // or the torque), which at a fixed blade angle depends mainly on the
 // advance ratio and so changes slowly with n: linear in n through the two
 // samples closest to the target. The first step asks for the first guess
-// and 10 % either side; every later one for the model's root inside the
+// and 10 % above it; every later one for the model's root inside the
 // bracket of the samples so far and two RPMs just either side of it, as
 // far as the model says moves the result by 0.06 % (the analysis's own
 // wake iteration leaves a scatter of that order, so the three together
