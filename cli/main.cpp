@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/drive_command.h"
 #include "cli/export_command.h"
 #include "cli/job_summary.h"
 #include "cli/point_noise.h"
@@ -342,6 +343,12 @@ int RunStructure(Session& session, const CliOptions& options) {
     return kSuccess;
 }
 
+// The operating points of the project's electric drive, each RPM found.
+int RunDrive(Session& session, const CliOptions& options) {
+    const platform::DirectoryLock lock(WorkingDirectory(options));
+    return RunDriveCommand(session, ProjectPath(options), std::cout, std::cerr);
+}
+
 // Runs the job that analyses the blade to export (the design, or the
 // performance run of the project's geometry) and exports the blade its
 // result page lists.
@@ -480,6 +487,12 @@ const CliCommand kCliCommands[] = {
      "      file (docs/STRUCTURE.md); adds BASE.per.structure.csv and \"structure\"\n"
      "      to BASE.per.json",
      1, RunStructure},
+    {"drive", "drive PROJECT_FILE",
+     "the project's electric drive ([motor], [battery], [controller], [drive]) on its\n"
+     "      fixed-pitch blade: at each [[drive.point]] the RPM found for its throttle,\n"
+     "      thrust, power or torque, the motor's and battery's currents and voltages,\n"
+     "      efficiencies and flight time (BASE.drive.json, BASE.drive.csv)",
+     1, RunDrive},
     {"study", "study STUDY_FILE [--scheduler ADDRESS] [--workers N] [--quiet]",
      "run a design study: every case of STUDY_FILE (TOML: a base project, a job and a\n"
      "      grid or list of variations) as a Dask task, on a local cluster or on the\n"

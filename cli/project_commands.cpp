@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/drive_project.h"
 #include "cli/project_file.h"
 #include "cli/project_templates.h"
 #include "cli/project_text.h"
@@ -197,6 +198,10 @@ int RunCheck(const std::vector<std::string>& operands, const std::string& root, 
         out << "  " << job.name << ": " << (job.ready ? "ready" : "refused by the library") << " ("
             << job.detail << ")\n";
     }
+    DriveProject drive;
+    if (IsTomlProjectPath(path) && ReadDriveProject(text, operands[0], drive, faults) &&
+        drive.given)
+        out << "  drive: ready (" << DriveSummary(drive) << ")\n";
     for (const std::string& n : notices) out << "  library notice: " << n << "\n";
     return refused == 0 ? kSuccess : kFaults;
 }

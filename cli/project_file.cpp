@@ -85,6 +85,9 @@ int ConvertProjectFile(const std::string& in, const std::string& out, std::ostre
         if (options.geometryFromDesign)
             err << "skarvel: convert: note: geometry = \"design\" has no place in the project "
                    "text; give --geometry-from-design to the performance job\n";
+        if (options.drive)
+            err << "skarvel: convert: note: the drive ([motor], [battery], [controller], "
+                   "[drive]) has no place in the project text; it is not converted\n";
         converted = WriteProjectText(values);
     } else {
         ProjectValues values;

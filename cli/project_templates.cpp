@@ -1,5 +1,7 @@
 #include "cli/project_templates.h"
 
+#include "cli/drive_template.h"
+
 namespace {
 
 // The head of every template: what the file is, then the basic data of a
@@ -176,7 +178,8 @@ report = "full"
 }  // namespace
 
 const std::vector<std::string>& ProjectTemplateKinds() {
-    static const std::vector<std::string> kinds = {"design", "performance", "map", "hover"};
+    static const std::vector<std::string> kinds = {"design", "performance", "map", "hover",
+                                                   "drive"};
     return kinds;
 }
 
@@ -185,5 +188,6 @@ std::string ProjectTemplate(const std::string& kind) {
     if (kind == "performance") return UavHead() + kBlade + kPerformancePoints;
     if (kind == "map") return UavHead() + kBlade + kMaps;
     if (kind == "hover") return Head("Multirotor rotor", "rotor", "0.4 m", "0.12", "1 mm") + kHover;
+    if (kind == "drive") return DriveProjectTemplate();
     return "";
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// design, performance, map, hover.
+// design, performance, map, hover, drive.
 const std::vector<std::string>& ProjectTemplateKinds();
 
 // The template of `kind`; empty for another kind. Example:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <toml.hpp>
 
+#include "cli/drive_project.h"
 #include "cli/noise_section.h"
 #include "cli/unit_text.h"
 
@@ -744,9 +745,13 @@ void ReadMap(Reader& r, const toml::value* t, const std::string& path, bool cons
 
 void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
                   ProjectFileOptions& options) {
-    // [structure] is read by the structure command (cli/structure_settings.h).
-    r.OnlyKnown(&root, "",
-                {"version", "propeller", "design", "performance", "map", "noise", "structure"});
+    // [structure] is read by the structure command (cli/structure_settings.h),
+    // the electric drive's sections (cli/drive_project.h) by the drive command.
+    std::vector<std::string> sections = {"version", "propeller", "design",   "performance",
+                                         "map",     "noise",     "structure"};
+    for (const std::string& name : DriveSectionNames()) sections.push_back(name);
+    r.OnlyKnown(&root, "", sections);
+    const bool drivePoints = Reader::Get(&root, "drive") != nullptr;
     r.Text(&root, "", "version", v.version, false);
     const toml::value* propeller = r.Table(&root, "propeller", "propeller");
     BasicContext context;
@@ -789,7 +794,7 @@ void ReadDocument(Reader& r, const toml::value& root, ProjectValues& v,
         const std::vector<RawPoint> points = ReadPoints(r, performance, "performance");
         v.performance.atmosphere = ReadAtmosphere(r, performance, "performance", points);
         const bool anyMap = maps != nullptr;
-        if (!HasPointsOf(points, v.performance.atmosphere) && !anyMap)
+        if (!HasPointsOf(points, v.performance.atmosphere) && !anyMap && !drivePoints)
             r.Missing(performance, "performance.point",
                       "the performance job needs at least one operating point of its "
                       "atmosphere, or a [map.constant_rpm] or [map.constant_speed] section");
@@ -1113,6 +1118,9 @@ bool ReadTomlProject(const std::string& text, const std::string& fileName, Proje
     }
     Reader reader(faults);
     ReadDocument(reader, root, values, options);
+    DriveProject drive;
+    ReadDriveDocument(root, drive, faults);
+    options.drive = drive.given;
     std::stable_sort(faults.begin(), faults.end(),
                      [](const ProjectFault& a, const ProjectFault& b) { return a.line < b.line; });
     return faults.empty();

@@ -30,6 +30,9 @@ struct ProjectFileOptions {
     // [noise]: the tonal noise of every analysed point (cli/noise_section.h).
     bool noise = false;
     NoiseRequest noiseRequest;
+    // [motor], [battery], [controller], [drive]: the electric drive
+    // (cli/drive_project.h), which the project text has no place for.
+    bool drive = false;
 };
 
 // Reads the TOML text `text` (named `fileName` in messages) into `values`.

@@ -132,13 +132,26 @@ set(SKARVEL_STRUCTURE_SOURCES
     structure/radial_loads.cpp
     structure/section_properties.cpp)
 
+# The electric drive (motor, controller, battery, the RPM found for a
+# fixed-pitch propeller, flight time): the driver's and the Python
+# package's, never built into the JNI libraries.
+set(SKARVEL_DRIVE_SOURCES
+    drive/battery.cpp
+    drive/bldc_motor.cpp
+    drive/drive_circuit.cpp
+    drive/drive_fault.cpp
+    drive/drive_point.cpp
+    drive/flight_time.cpp
+    drive/rpm_search.cpp
+    drive/speed_controller.cpp)
+
 set(listed ${SKARVEL_ENGINE_SOURCES} ${SKARVEL_HOST_SOURCES} ${SKARVEL_POSIX_SOURCES}
     ${SKARVEL_WINDOWS_SOURCES} ${SKARVEL_EXPORT_SOURCES} ${SKARVEL_NOISE_SOURCES}
-    ${SKARVEL_STRUCTURE_SOURCES})
+    ${SKARVEL_STRUCTURE_SOURCES} ${SKARVEL_DRIVE_SOURCES})
 file(GLOB_RECURSE on_disk CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}
      ${CMAKE_SOURCE_DIR}/design/*.cpp ${CMAKE_SOURCE_DIR}/compute/*.cpp
      ${CMAKE_SOURCE_DIR}/export/*.cpp ${CMAKE_SOURCE_DIR}/noise/*.cpp
-     ${CMAKE_SOURCE_DIR}/structure/*.cpp)
+     ${CMAKE_SOURCE_DIR}/structure/*.cpp ${CMAKE_SOURCE_DIR}/drive/*.cpp)
 foreach(source ${on_disk})
   if(NOT source IN_LIST listed)
     message(FATAL_ERROR "${source} is in no source list of cmake/sources.cmake")
@@ -157,3 +170,4 @@ list(TRANSFORM SKARVEL_WINDOWS_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_EXPORT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_NOISE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 list(TRANSFORM SKARVEL_STRUCTURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+list(TRANSFORM SKARVEL_DRIVE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)

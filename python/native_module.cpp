@@ -18,10 +18,13 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/drive_command.h"
+#include "cli/drive_project.h"
 #include "cli/export_command.h"
 #include "cli/job_results.h"
 #include "cli/job_summary.h"
 #include "cli/project_file.h"
+#include "cli/project_text.h"
 #include "cli/session.h"
 #include "cli/structure_report.h"
 #include "cli/structure_settings.h"
@@ -284,6 +287,47 @@ std::string BladeStructure(const std::string& page, const std::string& settingsT
     return json;
 }
 
+// The electric drive given by the TOML text `driveText` ([motor],
+// [battery], [controller], [drive]) on the blade of the project file
+// `projectFile`: (0, the JSON document of the points, no faults) or (1,
+// nothing, the faults as (field, value, rule)).
+struct DriveAnswer {
+    int status = 1;
+    std::string json;
+    std::vector<std::tuple<std::string, std::string, std::string>> faults;
+};
+
+DriveAnswer RunDrive(const std::string& root, const std::string& projectFile,
+                     const std::string& driveText, int threads) {
+    const platform::EntryLock lock;
+    DriveAnswer answer;
+    std::string text, problem;
+    ProjectFileOptions options;
+    ProjectValues values;
+    std::vector<ProjectFault> faults;
+    if (!LoadProjectText(projectFile, text, options, problem) ||
+        !ReadProjectText(text, values, problem)) {
+        answer.faults.emplace_back("project", projectFile, problem);
+        return answer;
+    }
+    DriveProject drive;
+    ReadDriveProject(driveText, "drive", drive, faults, false);
+    if (faults.empty() && !drive.given) faults.push_back({"drive", 0, "", "no drive points given"});
+    SetEngineThreadCount(threads);
+    Session session(root);
+    std::vector<DrivePointResult> points;
+    double angle = 0;
+    if (faults.empty() &&
+        SolveProjectDrive(session, projectFile, values, drive, points, angle, faults)) {
+        answer.status = 0;
+        answer.json = DriveResultJson(points, angle, drive.reserve);
+    }
+    session.Send(50);
+    SetEngineThreadCount(0);
+    for (const ProjectFault& f : faults) answer.faults.emplace_back(f.field, f.value, f.rule);
+    return answer;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, m) {
@@ -306,6 +350,20 @@ PYBIND11_MODULE(_native, m) {
     m.def("library_build", &LibraryBuild,
           "The build: the source revision it was configured from (\"+modified\" when the "
           "checkout held uncommitted changes), or \"unknown\".");
+    m.def(
+        "run_drive",
+        [](const std::string& root, const std::string& projectFile, const std::string& driveText,
+           int threads) {
+            DriveAnswer answer;
+            {
+                py::gil_scoped_release release;
+                answer = RunDrive(root, projectFile, driveText, threads);
+            }
+            return py::make_tuple(answer.status, answer.json, answer.faults);
+        },
+        py::arg("root"), py::arg("project_file"), py::arg("drive_text"), py::arg("threads") = 0,
+        "Solves the drive of DRIVE_TEXT (TOML: [motor], [battery], [controller], [drive]) on "
+        "the blade of PROJECT_FILE; answers (status, JSON of the points, faults).");
     m.def("project_text", &ProjectTextOf, py::arg("path"),
           "The project text of a project file (.prj, or .toml converted), as bytes.");
     m.def("result_rows", &ResultRows, py::arg("path"),

@@ -39,6 +39,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # The libraries whose object files --objects reads.
 LIBRARY_TARGETS = ("skarvel_objects", "skarvel_export", "skarvel_noise", "skarvel_structure",
+                   "skarvel_drive",
                    "skarvel_cli")
 
 

@@ -2,7 +2,8 @@
 
 The library's jobs run in the calling process: :func:`analyse` (a blade at
 operating points), :func:`design`, :func:`map` (performance maps) and
-:func:`export` (the blade for CAD), all on a :class:`Project`; results are
+:func:`export` (the blade for CAD), all on a :class:`Project`, and
+:func:`drive` (a fixed-pitch blade on its electric motor and battery); results are
 dataclasses with NumPy arrays (:mod:`skarvel.results`); failures raise
 :class:`ProjectError` or :class:`JobError`. :mod:`skarvel.study` runs design
 studies of many cases on Dask.
@@ -13,12 +14,13 @@ studies of many cases on Dask.
 [2883, 2424, 1163]
 """
 
+from .drive import Drive, drive
 from .errors import JobError, ProjectError, SkarvelError
 from .jobs import analyse, design, export, map, structure
 from .project import Project, root
 from .results import (Blade, Candidate, Condition, Design, Flags, Noise, Performance, Radial,
                       Sections, figure_of_merit)
 
-__all__ = ["analyse", "design", "map", "export", "structure", "Project", "root", "SkarvelError",
+__all__ = ["analyse", "design", "map", "export", "structure", "drive", "Drive", "Project", "root", "SkarvelError",
            "ProjectError", "JobError", "Performance", "Condition", "Design", "Blade",
            "Candidate", "Flags", "Noise", "Radial", "Sections", "figure_of_merit"]

@@ -1,0 +1,33 @@
+// The propeller of a drive analysed by the library itself: every step of
+// the drive's RPM searches is one performance run (COMP_PERFORMANCE) of
+// the project's blade at a fixed blade angle, with one operating point per
+// point still searching (at most 30 a run), in a scratch project inside the
+// project's working directory, so that the user's own result pages stay as
+// they are. The numbers are those of the performance job's page, the same
+// a plain performance run at that RPM and blade angle prints.
+#pragma once
+
+#include <string>
+
+#include "cli/project_values.h"
+#include "cli/session.h"
+#include "drive/drive_point.h"
+
+struct DriveBlade {
+    ProjectValues values;        // the project, its performance blade
+    std::string scratchProject;  // the path the scratch runs are set up under
+    double bladeAngleDeg = 0;    // at 0.75 R
+};
+
+// The blade's own angle at 0.75 R (deg): the twist interpolated between the
+// stations around r/R 0.75, as the analysis takes it; none without them.
+bool OwnBladeAngle(const ProjectValues& values, double& angleDeg);
+
+// The tip diameter of the performance blade (m).
+double BladeDiameterM(const ProjectValues& values);
+
+// The scratch project's path for the project file at `projectFile`.
+std::string DriveScratchProject(const std::string& projectFile);
+
+// The analysis over `session`; `runs` (when given) counts the engine runs.
+PropellerAnalysis EngineAnalysis(Session& session, const DriveBlade& blade, int* runs = nullptr);

@@ -1,0 +1,36 @@
+// `skarvel drive PROJECT_FILE`: the operating points of the project's
+// electric drive on its fixed-pitch blade (cli/drive_project.h),
+// printed as a table and written beside the project as BASE.drive.json and
+// BASE.drive.csv.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/drive_project.h"
+#include "cli/project_values.h"
+#include "cli/session.h"
+#include "drive/drive_point.h"
+
+// Runs the drive of the TOML project file at `projectFile` (absolute).
+// Answers the exit status: 0 every point solved, 1 a fault of the file or
+// of a point (each named on `err`).
+int RunDriveCommand(Session& session, const std::string& projectFile, std::ostream& out,
+                    std::ostream& err);
+
+// The drive of `project` (the project's values, read already) solved on
+// the blade of `values` through `session`; the blade angle used in
+// `bladeAngleDeg`. False with `faults` when the blade cannot be analysed.
+bool SolveProjectDrive(Session& session, const std::string& projectFile,
+                       const ProjectValues& values, const DriveProject& drive,
+                       std::vector<DrivePointResult>& points, double& bladeAngleDeg,
+                       std::vector<ProjectFault>& faults);
+
+// The JSON document of the drive's points (BASE.drive.json).
+std::string DriveResultJson(const std::vector<DrivePointResult>& points, double bladeAngleDeg,
+                            double reserve);
+
+// The result files of the drive's points; false with the reason.
+bool WriteDriveResultFiles(const std::string& base, const std::vector<DrivePointResult>& points,
+                           double bladeAngleDeg, double reserve, std::string& problem);

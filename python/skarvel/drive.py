@@ -1,0 +1,166 @@
+"""The propeller on its motor: an electric drive on a fixed-pitch blade.
+
+:func:`drive` finds, at each point, the RPM of the blade at its own angle
+for a throttle, or a thrust, shaft power or torque to hold, with the
+motor's and battery's currents and voltages, the efficiencies and, for a
+thrust held, the flight time (docs/DRIVE.md). The parts are given as named
+parameters with units, as in the project file's sections:
+
+>>> import skarvel, os
+>>> arm = os.path.join(skarvel.root(), "examples", "multirotor_drive.toml")
+>>> d = skarvel.drive(arm, points=[{"name": "hover", "thrust": "7.4 N", "flight_time": True}])
+>>> round(float(d.thrust_N[0]), 1), bool(d.throttle[0] < 1), bool(d.flight_time_s[0] > 0)
+(7.4, True, True)
+"""
+
+import dataclasses
+import json
+import math
+import os
+import shutil
+import tempfile
+import tomllib
+
+import numpy as np
+
+from . import _native
+from .errors import ProjectError
+from .project import Project, root as default_root
+
+_SECTIONS = ("motor", "battery", "controller")
+_COLUMNS = ("speed_m_s", "rpm", "throttle", "thrust_N", "power_W", "torque_Nm",
+            "motor_current_A", "motor_voltage_V", "battery_current_A", "battery_voltage_V",
+            "electrical_power_W", "propeller_efficiency", "motor_efficiency",
+            "controller_efficiency", "drive_efficiency", "grams_per_watt", "flight_time_s",
+            "range_m")
+
+
+@dataclasses.dataclass
+class Drive:
+    """The drive's points: one entry per point in every array (NaN where a
+    value does not apply or the point was not solved), with each point's
+    warnings and faults (field = value: rule)."""
+    names: list
+    solved: np.ndarray
+    warnings: list
+    faults: list
+    analyses: np.ndarray
+    blade_angle_deg: float
+    reserve: float
+    speed_m_s: np.ndarray
+    rpm: np.ndarray
+    throttle: np.ndarray
+    thrust_N: np.ndarray
+    power_W: np.ndarray
+    torque_Nm: np.ndarray
+    motor_current_A: np.ndarray
+    motor_voltage_V: np.ndarray
+    battery_current_A: np.ndarray
+    battery_voltage_V: np.ndarray
+    electrical_power_W: np.ndarray
+    propeller_efficiency: np.ndarray
+    motor_efficiency: np.ndarray
+    controller_efficiency: np.ndarray
+    drive_efficiency: np.ndarray
+    grams_per_watt: np.ndarray
+    flight_time_s: np.ndarray
+    range_m: np.ndarray
+
+    def __len__(self):
+        return len(self.names)
+
+
+def _value(value, field):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, (int, float)):
+        if not math.isfinite(value):
+            raise ProjectError(field, value, "must be a finite number")
+        return repr(value)
+    if isinstance(value, str):
+        return json.dumps(value)
+    if isinstance(value, (list, tuple)):
+        return "[" + ", ".join(_value(v, field) for v in value) + "]"
+    raise ProjectError(field, value, "must be a number, a text with its unit, true or false, "
+                                     "or a list of them")
+
+
+def _table(name, fields):
+    if not isinstance(fields, dict):
+        raise ProjectError(name, fields, "must be a dict of named fields")
+    return "".join(f"{key} = {_value(v, name + '.' + key)}\n" for key, v in fields.items())
+
+
+def _drive_text(sections, reserve, blade_angle, points):
+    text = ""
+    for name in _SECTIONS:
+        if sections.get(name) is not None:
+            text += f"[{name}]\n" + _table(name, sections[name]) + "\n"
+    text += "[drive]\n"
+    if reserve is not None:
+        text += f"reserve = {_value(reserve, 'drive.reserve')}\n"
+    if blade_angle is not None:
+        text += f"blade_angle = {_value(blade_angle, 'drive.blade_angle')}\n"
+    for i, point in enumerate(points or []):
+        text += "\n[[drive.point]]\n" + _table(f"drive.point[{i + 1}]", point)
+    return text
+
+
+def drive(project, *, motor=None, battery=None, controller=None, points=None, reserve=None,
+          blade_angle=None, workdir=None, root=None, threads=0):
+    """The drive's points on the fixed-pitch blade of ``project`` (a project
+    file's path, .toml or .prj, or a :class:`Project`). ``motor``,
+    ``battery``, ``controller``: dicts of the sections' fields (``kv="920
+    rpm/V"``, ``cells=4``, ``capacity="5000 mAh"``, ...); ``points``: a list
+    of dicts (``throttle=0.8`` or ``thrust="7.4 N"``, ``speed``,
+    ``flight_time=True``, ...); ``reserve`` and ``blade_angle`` as in
+    ``[drive]``. What is not given comes from the project file's own
+    sections. Raises :class:`ProjectError` for a fault of the input; a point
+    that cannot be met is returned unsolved with its faults."""
+    root = os.path.abspath(root or default_root())
+    own = {}
+    if isinstance(project, (str, os.PathLike)) and str(project).endswith(".toml"):
+        with open(project, "rb") as f:
+            try:
+                own = tomllib.load(f)
+            except tomllib.TOMLDecodeError as e:
+                raise ProjectError("project", str(project), f"not valid TOML: {e}") from None
+    given = {"motor": motor, "battery": battery, "controller": controller}
+    sections = {k: (v if v is not None else own.get(k)) for k, v in given.items()}
+    own_drive = own.get("drive", {})
+    text = _drive_text(sections, reserve if reserve is not None else own_drive.get("reserve"),
+                       blade_angle if blade_angle is not None else own_drive.get("blade_angle"),
+                       points if points is not None else own_drive.get("point"))
+    temporary = workdir is None
+    directory = tempfile.mkdtemp(prefix="skarvel_drive_") if temporary else workdir
+    try:
+        if isinstance(project, Project):
+            path = os.path.join(os.path.abspath(directory), "drive.prj")
+            project.save(path)
+        else:
+            source = os.path.abspath(project)
+            path = os.path.join(os.path.abspath(directory), os.path.basename(source))
+            if os.path.abspath(path) != source:
+                shutil.copyfile(source, path)
+        status, document, faults = _native.run_drive(root, path, text, int(threads))
+    finally:
+        if temporary:
+            shutil.rmtree(directory, ignore_errors=True)
+    if status != 0:
+        field, value, rule = faults[0]
+        if len(faults) > 1:
+            rule += f" (and {len(faults) - 1} more: " + "; ".join(
+                f"{f} = {v}: {r}" if v else f"{f}: {r}" for f, v, r in faults[1:]) + ")"
+        raise ProjectError(field, value, rule)
+    result = json.loads(document)
+    rows = result["points"]
+
+    def column(name):
+        return np.array([math.nan if p[name] is None else p[name] for p in rows], dtype=float)
+
+    return Drive(names=[p["name"] for p in rows],
+                 solved=np.array([p["solved"] for p in rows], dtype=bool),
+                 warnings=[p["warnings"] for p in rows], faults=[p["faults"] for p in rows],
+                 analyses=np.array([p["analyses"] for p in rows], dtype=int),
+                 blade_angle_deg=result["blade_angle_deg"], reserve=result["reserve"],
+                 **{name: column(name) for name in _COLUMNS})
