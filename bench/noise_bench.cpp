@@ -16,29 +16,13 @@
 #include <sstream>
 #include <string>
 
+#include "bench/power_deck.h"
 #include "cli/job_results.h"
 #include "cli/point_noise.h"
 #include "compute/driver/proprun.h"
 #include "tests/synthetic_polar.h"
 
 namespace {
-
-std::string OnePointDeck() {
-    std::ostringstream deck;
-    deck << "4\t10\t3\t9\t0.6\t0.2\t\n0\t\nUNIFORM\nBenchmark propeller\n9\n0.75\t"
-         << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f << "\n";
-    for (int i = 0; i < 9; ++i) {
-        const float x = 0.2f + 0.1f * static_cast<float>(i);
-        const float twist = std::atan(1.2f / (3.1415927f * x)) * 180.0f / 3.1415927f;
-        deck << x << "\t" << 0.09f - 0.04f * x << "\t" << 0.04f - 0.02f * x << "\t"
-             << 0.2f - 0.14f * x << "\t" << twist << "\t\n";
-    }
-    deck << "FULL\nK\nSI\nDIMENSIONLESS\nPOWER\n"
-         << "-40\t2\t288.15\t0\t1.225\t340.29\t1.46e-05\t\n"
-         << "0.7\t0.05\t1\t\n0.06\t0.01\t1\t\n99999\n"
-         << "888.888\n";
-    return deck.str();
-}
 
 // A scratch directory with the deck, the polar file and the control file;
 // removed at the end.
@@ -50,7 +34,7 @@ struct Scratch {
         const char* made = mkdtemp(pattern);
         if (made == nullptr) return;
         dir = std::string(made) + "/";
-        std::ofstream(dir + "perfpnts.in") << OnePointDeck();
+        std::ofstream(dir + "perfpnts.in") << PowerDeck("FULL", 1, 1);
         polar_test::PolarModel model;
         model.mach = {0.0f, 0.95f, 5.0f};
         polar_test::WritePolar(dir + "polar.bin", model);

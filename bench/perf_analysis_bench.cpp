@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/power_deck.h"
 #include "compute/driver/proprun.h"
 #include "tests/synthetic_polar.h"
 
@@ -22,23 +23,6 @@ namespace {
 
 constexpr int kAdvanceRatios = 8;
 constexpr int kLoads = 5;
-
-std::string PowerDeck() {
-    std::ostringstream deck;
-    deck << "4\t10\t3\t9\t0.6\t0.2\t\n0\t\nUNIFORM\nBenchmark propeller\n9\n0.75\t"
-         << std::atan(1.2f / (3.1415927f * 0.75f)) * 180.0f / 3.1415927f << "\n";
-    for (int i = 0; i < 9; ++i) {
-        const float x = 0.2f + 0.1f * static_cast<float>(i);
-        const float twist = std::atan(1.2f / (3.1415927f * x)) * 180.0f / 3.1415927f;
-        deck << x << "\t" << 0.09f - 0.04f * x << "\t" << 0.04f - 0.02f * x << "\t"
-             << 0.2f - 0.14f * x << "\t" << twist << "\t\n";
-    }
-    deck << "REDUCED\nK\nSI\nDIMENSIONLESS\nPOWER\n"
-         << "-40\t2\t288.15\t0\t1.225\t340.29\t1.46e-05\t\n"
-         << "0.7\t0.05\t" << kAdvanceRatios << "\t\n0.06\t0.01\t" << kLoads << "\t\n99999\n"
-         << "888.888\n";
-    return deck.str();
-}
 
 void BM_PowerModePointsReduced(benchmark::State& state) {
     char pattern[] = "/tmp/perf_analysis_bench_XXXXXX";
@@ -48,7 +32,7 @@ void BM_PowerModePointsReduced(benchmark::State& state) {
         return;
     }
     const std::string dir = std::string(made) + "/";
-    std::ofstream(dir + "perfpnts.in") << PowerDeck();
+    std::ofstream(dir + "perfpnts.in") << PowerDeck("REDUCED", kAdvanceRatios, kLoads);
     polar_test::PolarModel model;
     model.mach = {0.0f, 0.95f, 5.0f};
     polar_test::WritePolar(dir + "polar.bin", model);
