@@ -64,7 +64,6 @@ set(SKARVEL_ENGINE_SOURCES
 set(SKARVEL_HOST_SOURCES
     design/base/cell_number.cpp
     design/base/file_text.cpp
-    design/base/length_unit.cpp
     design/base/operation_trace.cpp
     design/base/result_file.cpp
     design/base/write_failure.cpp
@@ -104,6 +103,7 @@ set(SKARVEL_EXPORT_SOURCES
     export/blade_export.cpp
     export/blade_sections.cpp
     export/blade_surface.cpp
+    export/length_unit.cpp
     export/report_geometry.cpp
     export/section_file.cpp
     export/section_shape.cpp

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "design/base/job_records.h"
-#include "design/base/length_unit.h"
+#include "export/length_unit.h"
 
 struct BladeGeometry {
     double diameter = 0;  // m

@@ -1,4 +1,4 @@
-#include "design/base/length_unit.h"
+#include "export/length_unit.h"
 
 #include <cstdio>
 
