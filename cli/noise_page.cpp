@@ -121,13 +121,16 @@ bool WriteNoisePage(const JobResult& result, const std::string& path, std::strin
             out << "<p>Directivity at " << p.directivity.front().observer.distance
                 << " m: overall level against the angle from the axis (deg)</p>\n"
                 << "<div id=\"Directivity" << i + 1
-                << "Plot\" style=\"width:600px;height:300px;\"></div>\n";
+                << "Plot\" style=\"width:600px;height:300px;\"></div>\n"
+                << "<div id=\"Directivity" << i + 1 << "Legend\"></div>\n";
             script << "  $.plot($('#Directivity" << i + 1
                    << "Plot'), [{label: 'OASPL [dB]', data: " << Series(p.directivity, false)
                    << "}, {label: 'OASPL [dB(A)]', data: " << Series(p.directivity, true)
                    << "}], {series: {lines: {show: true}, points: {show: true}}, xaxis: {min: 0, "
-                      "max: 180, ticks: [0, 30, 60, 90, 120, 150, 180]}, legend: {position: "
-                      "'sw'}});\n";
+                      "max: 180, ticks: [0, 30, 60, 90, 120, 150, 180]}, legend: {show: true, "
+                      "noColumns: 2, backgroundColor: '#ffffff', backgroundOpacity: 1, container: "
+                      "document.getElementById('Directivity"
+                   << i + 1 << "Legend')}});\n";
         }
         for (const NoiseFinding& f : p.findings)
             out << "<p>" << (f.error ? "Not computed: " : "Warning: ") << Escaped(FindingText(f))
