@@ -112,9 +112,9 @@ set(SKARVEL_EXPORT_SOURCES
 # The propeller's tonal noise from the analysis's radial loads: a library of
 # the driver's own, as the export, never built into the JNI libraries.
 set(SKARVEL_NOISE_SOURCES
+    noise/chordwise_thickness.cpp
     noise/noise_checks.cpp
     noise/sound_level.cpp
-    noise/thickness_spectrum.cpp
     noise/tonal_noise.cpp)
 
 # Will the blade hold (stresses, deflection, frequencies, printability):

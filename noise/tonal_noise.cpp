@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "noise/chordwise_thickness.h"
 #include "noise/sound_level.h"
-#include "noise/thickness_spectrum.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <complex>
 #include <vector>
 
+#include "noise/chordwise_thickness.h"
 #include "noise/noise_checks.h"
 #include "noise/sound_level.h"
-#include "noise/thickness_spectrum.h"
 #include "noise/tonal_noise.h"
 
 namespace {

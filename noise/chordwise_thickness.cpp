@@ -1,4 +1,4 @@
-#include "noise/thickness_spectrum.h"
+#include "noise/chordwise_thickness.h"
 
 #include <array>
 #include <cmath>
